@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running the project needs.
+# Does nothing when all of them are present already.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential g++ clang cmake ninja-build pkg-config
+  libboost-dev libboost-system-dev libboost-date-time-dev
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqwt-qt5-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libclang-rt-14-dev
+  socat xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+# Usage: scripts/test.sh            (normal build in build/)
+# Environment: JOBS=N limits build parallelism; SKIP_SANITIZE=1 skips the sanitizer pass.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+JOBS=${JOBS:-$(nproc)}
+GEN=()
+command -v ninja >/dev/null 2>&1 && GEN=(-G Ninja)
+
+cmake -S . -B build "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$JOBS"
+(cd build && ctest --output-on-failure -j "$JOBS" --timeout 300)
+
+if [ "${SKIP_SANITIZE:-0}" != "1" ]; then
+  # The SDK and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+  cmake -S . -B build-sanitize "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug \
+        -DMELIX_SANITIZE=ON -DMELIX_BUILD_GUI=OFF -DMELIX_BUILD_BENCH=OFF
+  cmake --build build-sanitize -j "$JOBS"
+  (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest --output-on-failure -j "$JOBS" --timeout 300)
+fi
