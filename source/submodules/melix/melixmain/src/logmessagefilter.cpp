@@ -1,0 +1,7 @@
+#include "MelixMain/logmessagefilter.h"
+
+namespace melix {
+
+LogMessageFilter::~LogMessageFilter() = default;
+
+} // namespace melix
