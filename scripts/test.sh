@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 # Usage: scripts/test.sh            (normal build in build/)
-# Environment: JOBS=N limits build parallelism; SKIP_SANITIZE=1 skips the sanitizer pass.
+# Environment: JOBS=N limits build parallelism; SKIP_SANITIZE=1 skips the sanitizer pass;
+#              SKIP_FUZZ=1 skips the fuzz pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,4 +22,13 @@ if [ "${SKIP_SANITIZE:-0}" != "1" ]; then
   cmake --build build-sanitize -j "$JOBS"
   (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j "$JOBS" --timeout 300)
+fi
+
+if [ "${SKIP_FUZZ:-0}" != "1" ]; then
+  # The SDK's parsers under libFuzzer (clang), each fuzzer for a bounded time.
+  cmake -S . -B build-fuzz "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DMELIX_FUZZ=ON -DMELIX_BUILD_GUI=OFF -DMELIX_BUILD_BENCH=OFF
+  cmake --build build-fuzz -j "$JOBS" --target melix-fuzzers
+  (cd build-fuzz && ctest -L fuzz --output-on-failure -j "$JOBS")
 fi

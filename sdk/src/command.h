@@ -10,6 +10,8 @@
 #include "types.h"
 #include "value.h"
 
+struct d_req;
+
 // A command: return type, arguments, data encodings, execution level and
 // the result slot of a synchronous execution.
 struct d_cmd : d_object
@@ -43,6 +45,15 @@ struct d_cmd : d_object
 
     // Result of the last synchronous execution.
     d_value &result_slot() { return result_; }
+
+    // Synchronous execution on the root system's queue with the argument
+    // value (empty, a single value or a tuple of the arguments) and input
+    // data; returns the result slot, which holds -25 "Not connected" when
+    // the system is not connected.
+    const d_value &exec(const d_value &arguments, const char *input, int input_len);
+    // Queues the execution and returns it; the input buffer must stay valid
+    // until the request has completed.
+    d_req *exec_async(const d_value &arguments, const char *input, int input_len);
 
 private:
     d_type *return_type_ = nullptr;

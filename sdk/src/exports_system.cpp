@@ -34,7 +34,20 @@ NEXAL_API d_object *d_system_new(void)
 
 NEXAL_API int d_system_delete(d_object *system)
 {
-    return guarded(__func__, -8, [system] { return system_list::remove(system); });
+    return guarded(__func__, -8, [system] {
+        d_system *target = system_list::find(system);
+        if (target == nullptr)
+            return -8;
+        // No request may outlive the objects it names: end the traffic,
+        // then disconnect a connected link before the system goes.
+        target->queue().cancel_all();
+        if (target->link()) {
+            const int state = target->link()->state();
+            if (state == d_link::idle || state == d_link::busy)
+                target->disconnect();
+        }
+        return system_list::remove(system);
+    });
 }
 
 NEXAL_API int d_build_model_from_file(d_object *system, const char *path)
@@ -123,7 +136,7 @@ NEXAL_API const char *d_system_label(d_object *system)
 NEXAL_API int d_user_level(d_object *system)
 {
     return guarded(__func__, -1, [system] {
-        const d_system *target = as_system(system);
+        d_system *target = as_system(system);
         return target != nullptr ? target->user_level() : -1;
     });
 }

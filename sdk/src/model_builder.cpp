@@ -120,7 +120,9 @@ int parse_encoding(std::string_view text)
 
 int d_system::load_model(std::istream &input)
 {
-    // The previous tree goes first, whatever the outcome of the build.
+    // No request may outlive the objects it names: end the system's traffic
+    // first. Then the previous tree goes, whatever the outcome of the build.
+    queue_.cancel_all();
     user_level_param_ = nullptr;
     clear_children();
     types_.clear();

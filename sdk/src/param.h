@@ -8,6 +8,7 @@
 #include "value.h"
 
 struct d_type;
+struct d_req;
 
 // A parameter: its declared type, access levels and three value slots.
 // Requests on it go to the queue of its root system.
@@ -40,6 +41,20 @@ struct d_param : d_object
     d_value &set_value_slot() { return set_value_; }
     // Result of the last synchronous d_set_param_2.
     d_value &set_result_slot() { return set_result_; }
+
+    // Synchronous read, set-value read and write on the root system's
+    // queue; each returns its slot (cached value, set value, set result),
+    // which holds -25 "Not connected" when the system is not connected.
+    const d_value &get();
+    const d_value &gsv();
+    const d_value &set_2(const d_value &value);
+    // Synchronous write: -25 when not connected (no request is made), the
+    // error code of the result, or the integer the device answered.
+    int set(const d_value &value);
+    // Queue the request and return it; nothing is checked first.
+    d_req *get_async();
+    d_req *gsv_async();
+    d_req *set_async(const d_value &value);
 
 private:
     d_type *type_ = nullptr;

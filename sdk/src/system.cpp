@@ -6,9 +6,14 @@
 #include "types.h"
 #include "value.h"
 
-d_system::d_system(d_object *parent) : d_object(parent) {}
+d_system::d_system(d_object *parent) : d_object(parent), queue_(this) {}
 
-d_system::~d_system() = default;
+d_system::~d_system()
+{
+    // Completions still under way on the link must not reach this system.
+    if (link_)
+        link_->detach();
+}
 
 d_type *d_system::find_type(std::string_view name) const
 {
@@ -21,6 +26,8 @@ d_type *d_system::find_type(std::string_view name) const
 
 void d_system::set_link(std::shared_ptr<d_link> link)
 {
+    if (link_)
+        link_->detach();
     link_ = std::move(link);
 }
 
@@ -32,16 +39,6 @@ int d_system::connection_state() const
 bool d_system::link_idle() const
 {
     return link_ && link_->state() == d_link::idle;
-}
-
-int d_system::user_level() const
-{
-    if (!link_ || user_level_param_ == nullptr)
-        return -1;
-    const int state = link_->state();
-    if (state != d_link::idle && state != d_link::busy)
-        return -1;
-    return cached_user_level();
 }
 
 int d_system::cached_user_level() const

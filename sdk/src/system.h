@@ -11,6 +11,8 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include "object.h"
+#include "req_queue.h"
+#include "request.h"
 
 struct d_type;
 struct d_param;
@@ -59,12 +61,55 @@ struct d_system : d_object
     // True when there is a link in state idle.
     bool link_idle() const;
 
+    // The system's request queue. Requests and subscriptions of the objects
+    // below a root system go to the root's queue.
+    d_req_queue &queue() { return queue_; }
+    // Hands the request to the queue and returns it.
+    d_req *enqueue_request(const d_req_ptr &req);
+
+    // Link set-up: a TCP link (host name or address, command port,
+    // monitoring port, 0 for none) or the settings of a serial link; -18
+    // while the current link is not disconnected, else 0. Both make the
+    // classic locale the process-wide default.
+    int tcp_conn(const char *host, int cmd_port, int mon_port);
+    int serial_conn(const char *port, int baud, const char *settings);
+    // The settings the last serial_conn stored (port name, baud rate,
+    // framing and flow-control text).
+    struct serial_link_settings
+    {
+        std::string port;
+        int baud = 0;
+        std::string settings;
+    };
+    const serial_link_settings &serial_settings() const { return serial_settings_; }
+    // Hands the flag to the link's prompt mode; nothing without a link.
+    void set_prompt_mode(int flag);
+
+    // Synchronous connect and disconnect: 0 or the error code of the result.
+    int connect();
+    int disconnect();
+    d_req *connect_async();
+    d_req *disconnect_async();
+
+    // Marks the objects the device lists in "(tree)" available, the others
+    // unavailable. Synchronous: -25 unless connected, else 0 or the error
+    // code.
+    int adapt_tree();
+    d_req *adapt_tree_async();
+
+    // Executes the description's "change-ul" command with the level and the
+    // password and tells the monitoring line: 0, -3 (no usable command),
+    // -25 (not connected), -22 (the device granted another level) or the
+    // device's code.
+    int change_user_level(int level, const std::string &password);
+
     // The parameter "ul" among the system's own children when its type is
     // integer, else null.
     d_param *user_level_param() const { return user_level_param_; }
     // -1 without a link, without "ul" or unless the link is connected;
-    // otherwise the cached integer of "ul", -1 when it holds none.
-    int user_level() const;
+    // otherwise the cached integer of "ul", else a synchronous read of it,
+    // -1 when that gives no integer.
+    int user_level();
     // The integer in the cached value of "ul", -1 without "ul" or integer;
     // no I/O.
     int cached_user_level() const;
@@ -98,6 +143,8 @@ private:
     std::string label_;
     int xml_provider_port_ = 0;
     std::shared_ptr<d_link> link_;
+    serial_link_settings serial_settings_;
+    d_req_queue queue_;
     d_param *user_level_param_ = nullptr;
 };
 

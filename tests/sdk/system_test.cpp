@@ -22,6 +22,20 @@ class test_link : public d_link
 public:
     test_link(d_system *system, std::vector<int> sockets) : d_link(system), sockets_(std::move(sockets)) {}
 
+    // It carries nothing: every request it is given is refused.
+    void execute(const d_req_ptr &req) override { post_failure(req, -25, "Not connected"); }
+    void send_monitor_telegram(const std::string &) override {}
+    void set_prompt_mode(int) override {}
+    void on_connected(const d_req_ptr &, const error_code &) override {}
+    void close(const d_req_ptr &, const error_code &) override {}
+    void on_request_written(const d_req_ptr &, const error_code &, std::size_t) override {}
+    void on_reply(const d_req_ptr &, const error_code &, std::size_t) override {}
+    void on_timeout(const d_req_ptr &, const error_code &) override {}
+    void open_monitor_line(const d_req_ptr &, const error_code &) override {}
+    void close_monitor_line(const d_req_ptr &, const error_code &) override {}
+    void on_monitor_written(const d_req_ptr &, const error_code &, std::size_t) override {}
+    void on_monitor_line(const d_req_ptr &, const error_code &, std::size_t) override {}
+
     void set_state(int state)
     {
         std::lock_guard<std::recursive_mutex> guard(mutex_);
@@ -71,17 +85,23 @@ protected:
         auto link = std::make_shared<test_link>(system, std::move(sockets));
         link->set_state(state);
         system->set_link(link);
+        links_.push_back(link);
         return link;
     }
 
     void TearDown() override
     {
+        // A stand-in link never finishes anything: put the lines down, or
+        // the deletion's disconnect would wait for them for ever.
+        for (const auto &link : links_)
+            link->set_state(d_link::disconnected);
         for (d_object *obj : created_)
             EXPECT_EQ(d_system_delete(obj), 0);
         event_loop::instance().set_discovery_socket_reporter(nullptr);
     }
 
     std::vector<d_object *> created_;
+    std::vector<std::shared_ptr<test_link>> links_;
 };
 
 TEST_F(Systems, ConnectionStateFollowsTheLinkState)

@@ -1,0 +1,117 @@
+// The request entry points of parameters and commands: synchronous reads,
+// writes and executions, and their asynchronous forms.
+#include "command.h"
+#include "param.h"
+#include "req_queue.h"
+#include "request.h"
+#include "system.h"
+
+namespace {
+
+const char *const not_connected_text = "Not connected";
+
+bool connected(d_object &object)
+{
+    const d_system *system = object.system();
+    return system != nullptr && system->connection_state() == 2;
+}
+
+d_req *enqueue_on_root(d_object &object, const d_req_ptr &req)
+{
+    d_system *system = object.system();
+    return system != nullptr ? system->enqueue_request(req) : nullptr;
+}
+
+// Hands a synchronous request to the root system's queue, waits for it and
+// copies its result into the slot; the queue may then free the request.
+const d_value &run_into_slot(d_object &object, const d_req_ptr &req, d_value &slot)
+{
+    d_system *system = object.system();
+    if (system == nullptr) {
+        slot.set_error(-25, not_connected_text);
+        return slot;
+    }
+    system->enqueue_request(req);
+    req->wait();
+    slot.reset();
+    slot = *req->result();
+    req->clear_keep();
+    return slot;
+}
+
+} // namespace
+
+const d_value &d_param::get()
+{
+    if (!connected(*this)) {
+        cached_.set_error(-25, not_connected_text);
+        return cached_;
+    }
+    return run_into_slot(*this, std::make_shared<d_param_get_req>(true, this), cached_);
+}
+
+const d_value &d_param::gsv()
+{
+    if (!connected(*this)) {
+        set_value_.set_error(-25, not_connected_text);
+        return set_value_;
+    }
+    return run_into_slot(*this, std::make_shared<d_param_gsv_req>(true, this), set_value_);
+}
+
+const d_value &d_param::set_2(const d_value &value)
+{
+    if (!connected(*this)) {
+        set_result_.set_error(-25, not_connected_text);
+        return set_result_;
+    }
+    return run_into_slot(*this, std::make_shared<d_param_set_req>(true, this, value), set_result_);
+}
+
+int d_param::set(const d_value &value)
+{
+    if (!connected(*this))
+        return -25;
+    d_system *system = this->system();
+    const auto req = std::make_shared<d_param_set_req>(true, this, value);
+    system->enqueue_request(req);
+    req->wait();
+    const d_value result = *req->result();
+    req->clear_keep();
+    if (const d_value::error_payload *error = result.error_info())
+        return error->code;
+    if (const std::int64_t *status = result.int_payload())
+        return static_cast<int>(*status);
+    return 0;
+}
+
+d_req *d_param::get_async()
+{
+    return enqueue_on_root(*this, std::make_shared<d_param_get_req>(false, this));
+}
+
+d_req *d_param::gsv_async()
+{
+    return enqueue_on_root(*this, std::make_shared<d_param_gsv_req>(false, this));
+}
+
+d_req *d_param::set_async(const d_value &value)
+{
+    return enqueue_on_root(*this, std::make_shared<d_param_set_req>(false, this, value));
+}
+
+const d_value &d_cmd::exec(const d_value &arguments, const char *input, int input_len)
+{
+    if (!connected(*this)) {
+        result_.set_error(-25, not_connected_text);
+        return result_;
+    }
+    return run_into_slot(*this, std::make_shared<d_cmd_exec_req>(true, this, arguments, input, input_len),
+                         result_);
+}
+
+d_req *d_cmd::exec_async(const d_value &arguments, const char *input, int input_len)
+{
+    return enqueue_on_root(*this,
+                           std::make_shared<d_cmd_exec_req>(false, this, arguments, input, input_len));
+}

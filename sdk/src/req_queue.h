@@ -1,0 +1,102 @@
+// d_req_queue: the request queue and executor of a system.
+#ifndef NEXAL_REQ_QUEUE_H
+#define NEXAL_REQ_QUEUE_H
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/steady_timer.hpp>
+
+#include "request.h"
+
+struct d_system;
+struct d_monitor_req;
+
+// Orders a system's requests, hands them one at a time to the system's link,
+// finishes canceled requests, erases finished ones and runs the system's
+// subscriptions next to the requests. There is no thread of its own: the
+// queue is processed whenever something may have changed (a request was
+// added, a subscription changed, a link finished an exchange, connected or
+// closed, or the subscription timer expired).
+//
+// Lock order: the queue lock is taken before a link lock, never after.
+class d_req_queue
+{
+public:
+    explicit d_req_queue(d_system *system);
+    ~d_req_queue();
+
+    d_req_queue(const d_req_queue &) = delete;
+    d_req_queue &operator=(const d_req_queue &) = delete;
+
+    // Takes over the request (synchronous ones overtake the waiting
+    // asynchronous ones; a connect cancels everything queued; the cancel
+    // mode may cancel a waiting duplicate), processes the queue and returns
+    // the request.
+    d_req *enqueue(const d_req_ptr &request);
+    // Applies the process-wide cancel mode to the queued requests for a new
+    // asynchronous request.
+    void cancel_duplicates(const d_req &request);
+    // One pass over the requests; the caller holds the lock.
+    void process_queue();
+    // Under the lock: a pass, then the subscription polls when the link is
+    // polled. Called by the links after every reply, connect and close.
+    int process();
+
+    // When the link has a monitoring line: the first subscription completes
+    // with -25 "Not connected" (and waits for the next value). The links
+    // call it when a connection fails or drops.
+    void fail_subscription_not_connected();
+    // Ends all traffic of the system before it is deleted or its model
+    // rebuilt: subscriptions are canceled, queued requests run to their end
+    // (or complete as canceled when the system is disconnected).
+    void cancel_all();
+    // Waits, pumping the event loop, until the request queue and the
+    // subscription list are empty.
+    void drain();
+
+    // ---- subscriptions --------------------------------------------------
+    // The subscription list, kept in due-time order. Subscription requests
+    // (kind monitor) are created and changed by the subscription functions
+    // of the parameters; the queue dispatches their polls, re-sends them
+    // after a connect and ends them with the system.
+    std::vector<std::shared_ptr<d_monitor_req>> &subscriptions() { return subscriptions_; }
+    // Polling on a polled link (queue lock held): at most one due
+    // subscription is sent per pass; the subscription timer is armed for
+    // the next one.
+    void schedule_subscriptions();
+    // After a connect: every subscription takes the link's polled flag; the
+    // ones on a monitoring line are handed to the link again (which writes
+    // their "(add" telegram).
+    void resend_subscriptions();
+    // The subscription whose parameter has exactly this full name.
+    std::shared_ptr<d_monitor_req> find_subscription(std::string_view name);
+
+    std::recursive_mutex &mutex() { return mutex_; }
+    d_system *system() const { return system_; }
+    // Requests in dispatch order (read under the lock).
+    const std::deque<d_req_ptr> &requests() const { return requests_; }
+
+    // The process-wide cancel mode (0, 1 or 2; 1 after load).
+    static int cancel_mode();
+    // Stores 0, 1 or 2 and leaves any other value unstored; returns the
+    // previous mode either way.
+    static int set_cancel_mode(int mode);
+
+private:
+    bool link_polled() const;
+    // Runs ready handlers of the event loop without blocking; when none ran,
+    // pauses 10 ms.
+    void pump_or_pause();
+
+    std::deque<d_req_ptr> requests_;
+    std::vector<std::shared_ptr<d_monitor_req>> subscriptions_;
+    d_system *system_;
+    boost::asio::steady_timer subscription_timer_;
+    std::recursive_mutex mutex_;
+};
+
+#endif
