@@ -136,4 +136,25 @@ TEST_F(Telegrams, BinaryWriteCarriesEveryByte)
     EXPECT_EQ(std::string(d_value_bin(back), static_cast<std::size_t>(d_value_len(back))), bytes);
 }
 
+TEST_F(Telegrams, ATelegramLargerThanTheSocketBufferGoesOutWhole)
+{
+    connect();
+    std::string bytes(6 << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 31) >> 3);
+    d_value *v = d_value_new();
+    d_value_set_bin(v, bytes.data(), static_cast<int>(bytes.size()));
+    const int id = d_request_id(d_set_param_async(obj("laser1:dl:lock:background-trace"), v));
+    d_value_delete(v);
+    ASSERT_TRUE(wait_completed(id, 20s));
+    EXPECT_EQ(only_completion(id).code, 0);
+    const d_value *back = d_get_param(obj("laser1:dl:lock:background-trace"));
+    ASSERT_EQ(d_value_type(back), D_VALUE_BINARY);
+    EXPECT_EQ(static_cast<std::size_t>(d_value_len(back)), bytes.size());
+    EXPECT_EQ(std::string(d_value_bin(back), static_cast<std::size_t>(d_value_len(back))), bytes);
+    // Reported as sent in one block, as it was handed to the line.
+    EXPECT_EQ(recorder::instance().traffic.front().bytes.size(),
+              std::string("(param-set! 'laser1:dl:lock:background-trace &)\n").size() + (bytes.size() + 2) / 3 * 4);
+}
+
 } // namespace
