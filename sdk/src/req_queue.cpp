@@ -350,9 +350,11 @@ void d_req_queue::resend_subscriptions()
 
 std::shared_ptr<d_monitor_req> d_req_queue::find_subscription(std::string_view name)
 {
+    // Every pushed line is looked up: the hashes are compared first.
+    const std::size_t hash = d_monitor_req::hash_name(name);
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     for (const auto &sub : subscriptions_) {
-        if (sub->name() == name)
+        if (sub->name_hash() == hash && sub->name() == name)
             return sub;
     }
     return nullptr;

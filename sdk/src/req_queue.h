@@ -13,6 +13,7 @@
 #include "request.h"
 
 struct d_system;
+struct d_param;
 struct d_monitor_req;
 
 // Orders a system's requests, hands them one at a time to the system's link,
@@ -59,11 +60,24 @@ public:
     void drain();
 
     // ---- subscriptions --------------------------------------------------
-    // The subscription list, kept in due-time order. Subscription requests
-    // (kind monitor) are created and changed by the subscription functions
-    // of the parameters; the queue dispatches their polls, re-sends them
-    // after a connect and ends them with the system.
+    // The subscription list, kept in due-time order: one subscription per
+    // parameter, found by the parameter's full name.
     std::vector<std::shared_ptr<d_monitor_req>> &subscriptions() { return subscriptions_; }
+    // Creates the parameter's subscription, or brings the existing one back
+    // to life with the new interval (ms) and threshold; sends its "(add"
+    // telegram when connected with a monitoring line; then processes the
+    // queue. Returns the subscription.
+    d_monitor_req *subscribe(d_param *param, unsigned interval_ms, double threshold);
+    // Builds a subscription and appends it to the list; when connected it
+    // takes the link's polled flag and, with a monitoring line, its "(add"
+    // telegram is sent at once. Lock held by the caller.
+    std::shared_ptr<d_monitor_req> add_subscription(d_param *param, unsigned interval_ms, double threshold);
+    // Ends the parameter's subscription: 0, or -1 when it has none.
+    // Connected with a monitoring line, "(remove" is sent and the
+    // subscription completes with -26 and leaves the list at once; on a
+    // polled link it completes with -26 at the next poll pass; when not
+    // connected it leaves the list without a completion.
+    int unsubscribe(d_param *param);
     // Polling on a polled link (queue lock held): at most one due
     // subscription is sent per pass; the subscription timer is armed for
     // the next one.
@@ -88,6 +102,9 @@ public:
 
 private:
     bool link_polled() const;
+    // Takes the subscription out of the list (lock held); it completes no
+    // more and is no longer the last update.
+    void remove_subscription(const std::shared_ptr<d_monitor_req> &sub);
     // Runs ready handlers of the event loop without blocking; when none ran,
     // pauses 10 ms.
     void pump_or_pause();

@@ -181,6 +181,7 @@ void d_tcp_link::execute(const d_req_ptr &req)
             mon_line_.waiting.clear();
             mon_line_.writing.clear();
             mon_line_.input.clear();
+            mon_line_.consumed = 0;
             const tcp::endpoint mon_endpoint(address_, mon_port_);
             error_code mon_error;
             if (!mon_line_.socket.is_open())
@@ -542,14 +543,19 @@ void d_tcp_link::read_monitor()
 {
     auto self = std::static_pointer_cast<d_tcp_link>(shared_from_this());
     const unsigned generation = this->generation();
-    const std::size_t lf = mon_line_.input.find('\n');
+    const std::size_t lf = mon_line_.input.find('\n', mon_line_.consumed);
     if (lf != std::string::npos) {
-        boost::asio::post(event_loop::instance().context(), [self, generation, lf] {
+        const std::size_t bytes = lf + 1 - mon_line_.consumed;
+        boost::asio::post(event_loop::instance().context(), [self, generation, bytes] {
             if (self->system_ != nullptr && self->generation() == generation)
-                self->on_monitor_line(nullptr, no_error, lf + 1);
+                self->on_monitor_line(nullptr, no_error, bytes);
         });
         return;
     }
+    // Only an incomplete line is left: it moves to the front before more
+    // bytes are read behind it.
+    mon_line_.input.erase(0, mon_line_.consumed);
+    mon_line_.consumed = 0;
     mon_line_.socket.async_read_some(
         boost::asio::buffer(mon_line_.chunk.get(), d_tcp_line::chunk_size),
         [self, generation](const error_code &e, std::size_t got) {
@@ -569,11 +575,12 @@ void d_tcp_link::on_monitor_bytes(const error_code &error, std::size_t got)
     mon_line_.input.append(mon_line_.chunk.get(), got);
     const std::size_t lf = mon_line_.input.find('\n', searched);
     if (lf != std::string::npos) {
+        const std::size_t bytes = lf + 1 - mon_line_.consumed;
         lock.unlock();
-        on_monitor_line(nullptr, no_error, lf + 1);
+        on_monitor_line(nullptr, no_error, bytes);
         return;
     }
-    if (mon_line_.input.size() > max_input) {
+    if (mon_line_.input.size() - mon_line_.consumed > max_input) {
         log_message(log_line_error, nullptr, nullptr, "Input buffer limit exceeded on monitoring line");
         lock.unlock();
         on_monitor_line(nullptr, boost::asio::error::no_buffer_space, 0);
@@ -586,7 +593,7 @@ void d_tcp_link::on_monitor_line(const d_req_ptr &req, const error_code &error, 
 {
     lock_type lock(mutex_);
     if (bytes != 0)
-        notify_comm(1, 1, mon_line_.input.data(), bytes);
+        notify_comm(1, 1, mon_line_.input.data() + mon_line_.consumed, bytes);
     if (error) {
         if (state_ == disconnected || state_ == closing)
             return;
@@ -604,11 +611,34 @@ void d_tcp_link::on_monitor_line(const d_req_ptr &req, const error_code &error, 
         queue_fail_subscription_not_connected();
         return;
     }
-    std::string line = mon_line_.input.substr(0, bytes);
-    mon_line_.input.erase(0, bytes);
-    read_monitor();
-    lock.unlock();
-    dispatch_monitor_line(line);
+    const unsigned generation = this->generation();
+    std::string line;
+    for (int taken = 1;; ++taken) {
+        line.assign(mon_line_.input, mon_line_.consumed, bytes);
+        mon_line_.consumed += bytes;
+        if (mon_line_.consumed == mon_line_.input.size()) {
+            mon_line_.input.clear();
+            mon_line_.consumed = 0;
+        }
+        // The next line when it is complete already and this completion may
+        // take it too; otherwise the read loop goes on.
+        const std::size_t lf = taken < monitor_lines_per_completion
+                                   ? mon_line_.input.find('\n', mon_line_.consumed)
+                                   : std::string::npos;
+        if (lf == std::string::npos)
+            read_monitor();
+        lock.unlock();
+        dispatch_monitor_line(line);
+        if (lf == std::string::npos)
+            return;
+        lock.lock();
+        // The subscriber may have let go of the link or connected it anew:
+        // the rest belongs to a line that is gone.
+        if (system_ == nullptr || this->generation() != generation)
+            return;
+        bytes = lf + 1 - mon_line_.consumed;
+        notify_comm(1, 1, mon_line_.input.data() + mon_line_.consumed, bytes);
+    }
 }
 
 void d_tcp_link::dispatch_monitor_line(const std::string &line)

@@ -27,6 +27,10 @@ struct d_tcp_line
     };
 
     std::string input;
+    // Monitoring line: the bytes at the front of input that have been taken
+    // as lines already (they leave input before the next read, so that taking
+    // a line does not move the rest of the buffer).
+    std::size_t consumed = 0;
     // Command line: the telegram being written (the written bytes leave it).
     std::string output;
     // Monitoring line: what waits to be written, and what is being written.
@@ -109,6 +113,11 @@ private:
     void write_monitor();
     // Hands a pushed line to its subscription (lock not held).
     void dispatch_monitor_line(const std::string &line);
+    // Lines that one completion of the read loop takes from the buffer
+    // before it leaves the rest to the next completion: a flood of pushed
+    // lines costs one trip through the event loop per batch, not per line,
+    // and the host still gets control back between batches.
+    static constexpr int monitor_lines_per_completion = 32;
 
     // Shuts a socket down in both directions and closes it; each failure is
     // logged at level 0 with the prefix.

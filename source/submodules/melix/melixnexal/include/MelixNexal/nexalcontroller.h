@@ -1,0 +1,77 @@
+#ifndef MELIXNEXAL_NEXALCONTROLLER_H
+#define MELIXNEXAL_NEXALCONTROLLER_H
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <nexal.h>
+
+class QTimer;
+
+namespace melix {
+
+class FoundNexalSystemEvent;
+class NexalSystem;
+
+// The process-wide driver of the SDK: installs its four callbacks, runs its
+// event loop from a 10 ms timer and turns every callback into a Qt event
+// posted to the Qt object of the SDK object concerned (or to itself), so that
+// no receiver code ever runs inside the SDK. Also starts device discovery.
+class NexalController : public QObject
+{
+    Q_OBJECT
+public:
+    // Created on first use, never deleted before the process exits.
+    static NexalController *instance();
+
+    // Installs the callbacks, reports every SDK log line and starts the poll
+    // timer.
+    void initialize();
+    // Cancels a running discovery, removes the callbacks and stops the timer.
+    void deinitialize();
+
+    // Starts a discovery (target null or empty: broadcast) after canceling the
+    // current one; returns its search id (1 for the first).
+    unsigned int browseAsync(const char *target, bool flag);
+
+    QString sdkVersion() const;
+
+    // Whether device output of that request is being collected (from its
+    // first output line until its completion).
+    bool hasOutputBuffer(unsigned int requestId) const;
+
+signals:
+    void systemDiscovered(uint searchID, melix::NexalSystem *system);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private slots:
+    void _pollTimerFired();
+    void _socketActivated(int socket);
+
+private:
+    NexalController();
+    ~NexalController() override;
+
+    void pollWithinBudget();
+    void _handleFoundSystem(FoundNexalSystemEvent *event);
+
+    static void _dRequestCallbackHandler(d_req *request, int code, const char *text);
+    static void _dOutputCallbackHandler(d_req *request, const char *data, int length);
+    static void _dCommunicationCallbackHandler(d_object *system, int line, int direction,
+                                               const unsigned char *data, int length);
+    static void _dLogCallbackHandler(int level, d_req *request, d_object *object,
+                                     const char *text);
+
+    QTimer *m_pollTimer;
+    unsigned int m_searchCounter = 0;
+    d_req *m_browseRequest = nullptr;
+    QMap<unsigned int, QByteArray> m_outputBuffers;
+};
+
+} // namespace melix
+
+#endif // MELIXNEXAL_NEXALCONTROLLER_H

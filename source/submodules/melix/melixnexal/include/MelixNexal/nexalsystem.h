@@ -1,0 +1,125 @@
+#ifndef MELIXNEXAL_NEXALSYSTEM_H
+#define MELIXNEXAL_NEXALSYSTEM_H
+
+#include "MelixNexal/abstractsystem.h"
+
+#include <QBasicTimer>
+#include <QByteArray>
+
+namespace melix {
+
+// One controller: owns an SDK system, builds the device object tree from the
+// XML device description, keeps the connection settings, connects and
+// disconnects, watches the connection and announces every change from a timer
+// event, changes and reports the user level, and turns the SDK's traffic
+// notifications into signals.
+class NexalSystem : public AbstractSystem
+{
+    Q_OBJECT
+public:
+    // Takes the given SDK system (for example one that discovery created) or
+    // creates a new one. The system owns it and deletes it with itself.
+    explicit NexalSystem(d_object *sdkSystem = nullptr);
+    // Clears the tree, then deletes the SDK system (which disconnects it
+    // synchronously when it is connected).
+    ~NexalSystem() override;
+
+    // Empty for a root system, so that full names of the tree start below it.
+    QString fullName() const override;
+
+    // ---- the tree ----
+    bool buildTreeFromXml(const QByteArray &xml);
+    // Deletes every device object of the tree; other children stay.
+    void clearTree();
+    bool isTreeBuilt() const { return m_treeBuilt; }
+
+    // ---- connection settings ----
+    // False for a port outside 0..65535 (nothing is set then) or when the SDK
+    // refuses the settings.
+    bool setTcpConnection(const QString &host, int commandPort, int monitoringPort,
+                          bool promptFlag);
+    bool setSerialConnection(const QString &port, int baudRate, const QString &settings);
+    // The port of the last successful serial setting.
+    QString serialPortName() const { return m_serialPortName; }
+
+    // ---- connecting and disconnecting ----
+    // The result arrives later; the connection is announced by the signals.
+    bool connectAsync() override;
+    bool connectTcpAsync(const QString &host, int commandPort, int monitoringPort);
+    bool connectTcpAsync(const QString &host, int commandPort, int monitoringPort,
+                         bool promptFlag);
+    bool connectSerialAsync(const QString &port, int baudRate, const QString &settings);
+    // Blocks while the SDK connects; the change is announced afterwards from a
+    // timer event.
+    bool connect() override;
+    bool connectTcp(const QString &host, int commandPort, int monitoringPort, bool promptFlag);
+    bool connectSerial(const QString &port, int baudRate, const QString &settings);
+    bool disconnectAsync() override;
+    bool disconnect() override;
+    bool isConnected() const override;
+    bool isConnecting() const override;
+    // The SDK's connection string while connected, otherwise "Disconnected".
+    QString connectionString() const override;
+
+    // ---- user level and tree adaptation ----
+    int userLevel() const override;
+    QString userLevelName(int level) const override;
+    // -1 when the tree follows no user level.
+    int autoTreeUserlevel() const { return m_autoTreeUserlevel; }
+    // Synchronous adaptation of the tree's availability to the device's tree.
+    bool adaptTree();
+    bool adaptTreeAsync();
+
+    // ---- controller information (copies of the SDK's texts) ----
+    QString serialNumber() const;
+    QString firmwareVersion() const;
+    QString nexalVersion() const;
+    QString systemType() const;
+    QString systemModel() const;
+    QString systemLabel() const;
+    QString ipAddress() const;
+    int commandPort() const;
+    int monitoringPort() const;
+
+    // Error record "Connection Error" with the code and text.
+    void logRequestError(const NexalRequestError &error);
+
+    void _handleNexalEvent(NexalEvent *event) override;
+
+public slots:
+    // Accepts -1 (off) and 0 to 3.
+    bool setAutoTreeUserlevel(int value);
+    melix::NexalRequestError changeUserLevel(int level, const QString &password) override;
+    // Sends nothing; returns a null request.
+    d_req *sendCustomCommand(const QString &command);
+
+signals:
+    void plainDeviceCommunicationCommandLine(bool recv_not_send, QString data);
+    void plainDeviceCommunicationMonitoringLine(bool recv_not_send, QString data);
+    void autoTreeUserlevelChanged(bool newValue);
+
+protected:
+    void customEvent(QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void _handleConnectionChangeInCleanContext(bool connection_state);
+
+private:
+    void deliverConnectionChange(bool connectionState);
+    void completeConnect();
+
+    bool m_treeBuilt = false;
+    bool m_lastConnectionState = false;
+    mutable int m_cachedUserLevel = -1;
+    QBasicTimer m_deliveryTimer;
+    QBasicTimer m_watchTimer;
+    bool m_disconnectRequested = false;
+    QString m_serialPortName;
+    int m_autoTreeUserlevel = -1;
+    bool m_adaptingAfterConnect = false;
+};
+
+} // namespace melix
+
+#endif // MELIXNEXAL_NEXALSYSTEM_H

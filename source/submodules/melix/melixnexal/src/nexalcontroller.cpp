@@ -1,0 +1,266 @@
+#include "MelixNexal/nexalcontroller.h"
+
+#include "MelixNexal/nexalevent.h"
+#include "MelixNexal/nexalimplhelper.h"
+#include "MelixNexal/nexalobject.h"
+#include "MelixNexal/nexalrequesterror.h"
+#include "MelixNexal/nexalrequesttype.h"
+#include "MelixNexal/nexalsystem.h"
+
+#include <MelixMain/logmessage.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace melix {
+
+namespace {
+
+constexpr int kPollIntervalMs = 10;
+constexpr std::chrono::milliseconds kPollBudget(100);
+
+// The Qt object registered as the SDK object's user data.
+NexalObject *qtObjectOf(d_object *object)
+{
+    return object ? static_cast<NexalObject *>(d_object_user_data(object)) : nullptr;
+}
+
+} // namespace
+
+NexalController *NexalController::instance()
+{
+    // Intentionally never deleted: the SDK may call back until the process
+    // ends, and a QObject must not outlive its application's event dispatcher
+    // in a destructor run at exit.
+    static NexalController *const controller = new NexalController();
+    return controller;
+}
+
+NexalController::NexalController()
+    : m_pollTimer(new QTimer(this))
+{
+    registerNexalMetaTypes();
+    qRegisterMetaType<melix::NexalSystem *>("melix::NexalSystem*");
+    m_pollTimer->setInterval(kPollIntervalMs);
+    m_pollTimer->setSingleShot(false);
+    QObject::connect(m_pollTimer, &QTimer::timeout, this, &NexalController::_pollTimerFired);
+}
+
+NexalController::~NexalController() = default;
+
+void NexalController::initialize()
+{
+    d_set_req_callback(&NexalController::_dRequestCallbackHandler);
+    d_set_output_callback(&NexalController::_dOutputCallbackHandler);
+    d_set_comm_callback(&NexalController::_dCommunicationCallbackHandler);
+    d_set_log_callback(&NexalController::_dLogCallbackHandler);
+    d_set_log_level(0);
+    m_pollTimer->setInterval(kPollIntervalMs);
+    m_pollTimer->start();
+}
+
+void NexalController::deinitialize()
+{
+    if (m_browseRequest)
+        d_request_cancel(m_browseRequest);
+    d_set_req_callback(nullptr);
+    d_set_output_callback(nullptr);
+    d_set_comm_callback(nullptr);
+    d_set_log_callback(nullptr);
+    m_pollTimer->stop();
+}
+
+unsigned int NexalController::browseAsync(const char *target, bool flag)
+{
+    if (m_browseRequest)
+        d_request_cancel(m_browseRequest);
+    m_browseRequest = d_browse_async(target, flag ? 1 : 0);
+    ++m_searchCounter;
+    return m_searchCounter;
+}
+
+QString NexalController::sdkVersion() const
+{
+    return QString::fromUtf8(d_version());
+}
+
+bool NexalController::hasOutputBuffer(unsigned int requestId) const
+{
+    return m_outputBuffers.contains(requestId);
+}
+
+void NexalController::pollWithinBudget()
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (d_poll_one() != 0) {
+        if (std::chrono::steady_clock::now() - start >= kPollBudget)
+            break;
+    }
+}
+
+void NexalController::_pollTimerFired()
+{
+    pollWithinBudget();
+}
+
+void NexalController::_socketActivated(int socket)
+{
+    Q_UNUSED(socket)
+    auto *notifier = qobject_cast<QSocketNotifier *>(sender());
+    if (notifier)
+        notifier->setEnabled(false);
+    pollWithinBudget();
+    if (notifier)
+        notifier->setEnabled(true);
+}
+
+void NexalController::customEvent(QEvent *event)
+{
+    if (event->type() == FoundNexalSystemEvent::Type) {
+        _handleFoundSystem(static_cast<FoundNexalSystemEvent *>(event));
+        return;
+    }
+    if (event->type() == NexalSdkLogEvent::Type)
+        static_cast<NexalSdkLogEvent *>(event)->record().publish();
+}
+
+void NexalController::_handleFoundSystem(FoundNexalSystemEvent *event)
+{
+    const NexalRequestError error = event->error();
+    if (error.code() != 0) {
+        const QString kind =
+            error.code() < 0 ? QStringLiteral("Error") : QStringLiteral("Warning");
+        const QString text = QStringLiteral("%1Nr.: %2 - %1Msg.: %3")
+                                 .arg(kind)
+                                 .arg(error.code())
+                                 .arg(error.text());
+        LogMessage(LogMessage::Debug)
+            .setText(QStringLiteral("Browse request error: %1").arg(text))
+            .publish();
+        return;
+    }
+
+    d_object *found = event->system();
+    if (!found)
+        return;
+    auto *system = qobject_cast<NexalSystem *>(qtObjectOf(found));
+    if (!system)
+        system = new NexalSystem(found);
+    emit systemDiscovered(m_searchCounter, system);
+}
+
+void NexalController::_dRequestCallbackHandler(d_req *request, int code, const char *text)
+{
+    NexalController *controller = instance();
+
+    const int sdkType = d_request_type(request);
+    NexalRequestType type = NexalRequestType::INVALID;
+    try {
+        type = toNexalRequestType(sdkType);
+    } catch (const std::invalid_argument &) {
+        LogMessage(LogMessage::Error)
+            .setInternal(true)
+            .setText(QStringLiteral("Unknown/Invalid request type (%1)").arg(sdkType))
+            .publish();
+        type = NexalRequestType::INVALID;
+    }
+
+    const NexalRequestError error(code, QString::fromUtf8(text ? text : ""));
+    const int requestId = d_request_id(request);
+    // Output collected for the request ends with its completion, whoever
+    // takes it; only command executions deliver it.
+    const QByteArray output = controller->m_outputBuffers.take(static_cast<unsigned int>(requestId));
+
+    if (type == NexalRequestType::BROWSE) {
+        QCoreApplication::postEvent(controller,
+                                    new FoundNexalSystemEvent(d_request_object(request), error));
+        return;
+    }
+
+    d_object *object = d_request_object(request);
+    NexalObject *receiver = nullptr;
+    if (!object) {
+        publishAssertCondition(QStringLiteral("request_object != nullptr"), __LINE__,
+                               QString::fromUtf8(Q_FUNC_INFO), QStringLiteral(__FILE__));
+    } else {
+        receiver = qtObjectOf(object);
+    }
+
+    if (code == -26 && receiver && receiver->objectKind() != NexalObjectKindCommand) {
+        LogMessage(LogMessage::Debug)
+            .setText(QStringLiteral("Request of type '%1' for '%2' canceled")
+                         .arg(sdkType)
+                         .arg(receiver->fullName()))
+            .publish();
+        return;
+    }
+
+    QVariant result;
+    QDateTime timestamp;
+    if (code == 0 && object) {
+        int expectedType = -1;
+        if (d_object_type(object) == D_OBJECT_PARAM) {
+            expectedType = d_param_type(object);
+            if (expectedType == -1)
+                expectedType = D_VALUE_ERROR;
+        }
+        const d_value *value = d_request_result(request);
+        if (NexalImplHelper::variantFromDValue(value, &result, expectedType)) {
+            // A value without time stamp of its own (every result but those of
+            // subscriptions) keeps a null time stamp rather than one before 1970.
+            const long long milliseconds = d_value_timestamp(value);
+            if (milliseconds >= 0)
+                timestamp = QDateTime::fromMSecsSinceEpoch(milliseconds);
+        }
+    }
+
+    if (!receiver)
+        return;
+    QCoreApplication::postEvent(receiver,
+                                new NexalEvent(receiver, type, requestId, error, result, timestamp,
+                                               type == NexalRequestType::CMD_EXEC ? output
+                                                                                  : QByteArray()));
+}
+
+void NexalController::_dOutputCallbackHandler(d_req *request, const char *data, int length)
+{
+    NexalController *controller = instance();
+    const unsigned int requestId = static_cast<unsigned int>(d_request_id(request));
+    QByteArray &buffer = controller->m_outputBuffers[requestId];
+    if (data && length > 0)
+        buffer.append(data, length);
+}
+
+void NexalController::_dCommunicationCallbackHandler(d_object *system, int line, int direction,
+                                                     const unsigned char *data, int length)
+{
+    NexalObject *receiver = qtObjectOf(system);
+    if (!receiver) {
+        LogMessage(LogMessage::FatalError)
+            .setInternal(true)
+            .setText(QStringLiteral("melix_nexal_system == NULL"))
+            .setSource(__LINE__, QString::fromUtf8(Q_FUNC_INFO), QStringLiteral(__FILE__))
+            .publish();
+        return;
+    }
+    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data),
+                                             data && length > 0 ? length : 0);
+    QCoreApplication::postEvent(receiver,
+                                new NexalSystemCommunicationEvent(line != 0, direction != 0, text));
+}
+
+void NexalController::_dLogCallbackHandler(int level, d_req *request, d_object *object,
+                                           const char *text)
+{
+    Q_UNUSED(request)
+    Q_UNUSED(object)
+    QCoreApplication::postEvent(instance(),
+                                new NexalSdkLogEvent(level, QString::fromUtf8(text ? text : "")));
+}
+
+} // namespace melix

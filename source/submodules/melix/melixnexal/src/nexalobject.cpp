@@ -1,0 +1,250 @@
+#include "MelixNexal/nexalobject.h"
+
+#include "MelixNexal/abstractsystem.h"
+#include "MelixNexal/actualnexalparameter.h"
+#include "MelixNexal/nexalcommand.h"
+#include "MelixNexal/nexalcomplexparameternode.h"
+#include "MelixNexal/nexalevent.h"
+#include "MelixNexal/nexalimplhelper.h"
+#include "MelixNexal/nexalnode.h"
+
+#include <MelixMain/logmessage.h>
+
+#include <QStringList>
+
+namespace melix {
+
+NexalObject::NexalObject(QObject *parent, d_object *sdkObject, const QString &name)
+    : QObject(parent)
+    , m_sdkObject(sdkObject)
+{
+    setObjectName(name);
+    if (m_sdkObject)
+        d_object_set_user_data(m_sdkObject, this);
+}
+
+NexalObject::~NexalObject()
+{
+    if (m_sdkObject)
+        d_object_set_user_data(m_sdkObject, nullptr);
+}
+
+QString NexalObject::name() const
+{
+    return objectName();
+}
+
+QString NexalObject::fullName() const
+{
+    if (const NexalObject *parent = parentNexalObject()) {
+        const QString parentName = parent->fullName();
+        if (!parentName.isEmpty())
+            return parentName + QLatin1Char(':') + objectName();
+    }
+    return objectName();
+}
+
+int NexalObject::objectKind() const
+{
+    return NexalObjectKindNode;
+}
+
+bool NexalObject::isRestricted(int userLevel) const
+{
+    Q_UNUSED(userLevel)
+    return false;
+}
+
+bool NexalObject::isInaccessible() const
+{
+    const AbstractSystem *system = rootSystem();
+    if (!system)
+        return false;
+    if (m_sdkObject && !d_object_available(m_sdkObject))
+        return true;
+    return isRestricted(system->userLevel());
+}
+
+void NexalObject::_handleNexalEvent(NexalEvent *event)
+{
+    QString target = QStringLiteral("<unknown>");
+    if (event) {
+        if (const auto *object = qobject_cast<const NexalObject *>(event->target()))
+            target = object->fullName();
+    }
+    LogMessage(LogMessage::Warning)
+        .setInternal(true)
+        .setText(QStringLiteral("NexalEvent not handled for object %1").arg(target))
+        .publish();
+}
+
+NexalObject *NexalObject::parentNexalObject() const
+{
+    return qobject_cast<NexalObject *>(parent());
+}
+
+AbstractSystem *NexalObject::rootSystem() const
+{
+    const NexalObject *top = this;
+    while (NexalObject *up = top->parentNexalObject())
+        top = up;
+    return qobject_cast<AbstractSystem *>(const_cast<NexalObject *>(top));
+}
+
+AbstractSystem *NexalObject::systemOrFail() const
+{
+    AbstractSystem *system = rootSystem();
+    if (!system) {
+        LogMessage(LogMessage::FatalError)
+            .setText(QStringLiteral("Invalid NexalObject tree, root node is not a NexalSystem"))
+            .publish();
+    }
+    return system;
+}
+
+bool NexalObject::isAvailable() const
+{
+    return m_sdkObject ? d_object_available(m_sdkObject) : true;
+}
+
+QObject *NexalObject::findNexalObject(const QString &path, const QMetaObject *type) const
+{
+    const QStringList components = path.toLower().split(QLatin1Char(':'), Qt::KeepEmptyParts);
+    QObjectList candidates = children();
+    QObject *found = nullptr;
+    for (const QString &component : components) {
+        found = nullptr;
+        for (QObject *child : qAsConst(candidates)) {
+            if (child->objectName().toLower() == component) {
+                found = child;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        candidates = found->children();
+    }
+    if (!found || !type)
+        return nullptr;
+    return type->cast(found);
+}
+
+int NexalObject::filterUserLevel() const
+{
+    const AbstractSystem *system = rootSystem();
+    return system ? system->userLevel() : 3;
+}
+
+QList<NexalObject *> NexalObject::nexalChildren(bool respectUserLevel) const
+{
+    QList<NexalObject *> list;
+    const int level = respectUserLevel ? filterUserLevel() : 3;
+    for (QObject *child : children()) {
+        auto *object = qobject_cast<NexalObject *>(child);
+        if (!object)
+            continue;
+        if (respectUserLevel && object->isRestricted(level))
+            continue;
+        list.append(object);
+    }
+    return list;
+}
+
+int NexalObject::childCount(bool respectUserLevel) const
+{
+    return nexalChildren(respectUserLevel).size();
+}
+
+NexalObject *NexalObject::childAt(int index, bool respectUserLevel) const
+{
+    const QList<NexalObject *> list = nexalChildren(respectUserLevel);
+    if (index < 0 || index >= list.size())
+        return nullptr;
+    return list.at(index);
+}
+
+int NexalObject::rowInParent(bool respectUserLevel) const
+{
+    const NexalObject *parent = parentNexalObject();
+    if (!parent)
+        return -1;
+    const QList<NexalObject *> siblings = parent->nexalChildren(respectUserLevel);
+    const int row = siblings.indexOf(const_cast<NexalObject *>(this));
+    return row < 0 ? siblings.size() : row;
+}
+
+void NexalObject::_buildObjectSubtree()
+{
+    if (!m_sdkObject)
+        return;
+
+    QList<NexalObject *> created;
+    for (d_object *child = d_first_child(m_sdkObject); child; child = d_next_child(child)) {
+        const QString childName = NexalImplHelper::sdkObjectName(child);
+        const int objectType = d_object_type(child);
+        NexalObject *object = nullptr;
+        switch (objectType) {
+        case D_OBJECT_PARAM: {
+            const int paramType = d_param_type(child);
+            switch (paramType) {
+            case D_VALUE_BOOL:
+                object = new NexalBoolParameter(this, child, childName);
+                break;
+            case D_VALUE_INT:
+                object = new NexalIntParameter(this, child, childName);
+                break;
+            case D_VALUE_REAL:
+                object = new NexalRealParameter(this, child, childName);
+                break;
+            case D_VALUE_STRING:
+                object = new NexalStringParameter(this, child, childName);
+                break;
+            case D_VALUE_BINARY:
+                object = new NexalBinaryParameter(this, child, childName);
+                break;
+            case D_VALUE_ATOMIC:
+                object = new NexalAtomicParameter(this, child, childName);
+                break;
+            case 7: // a compound declared type: its members are child objects
+                object = new NexalComplexParameterNode(this, child, childName);
+                break;
+            default:
+                LogMessage(LogMessage::FatalError)
+                    .setInternal(true)
+                    .setText(QStringLiteral("Bad Paramtype %1").arg(paramType))
+                    .setSource(__LINE__, QString::fromUtf8(Q_FUNC_INFO), QStringLiteral(__FILE__))
+                    .publish();
+                break;
+            }
+            break;
+        }
+        case D_OBJECT_COMMAND:
+            object = new NexalCommand(this, child, childName);
+            break;
+        case D_OBJECT_SUBSYSTEM:
+            object = new NexalNode(this, child, childName);
+            break;
+        case D_OBJECT_SYSTEM:
+            MELIX_ASSERT(!"objtype == D_SYSTEM");
+            return;
+        case -1:
+            MELIX_ASSERT(!"objtype == -1");
+            return;
+        default:
+            break;
+        }
+        if (object)
+            created.append(object);
+    }
+
+    for (NexalObject *object : qAsConst(created))
+        object->_buildObjectSubtree();
+}
+
+void NexalObject::customEvent(QEvent *event)
+{
+    if (event->type() == NexalEvent::Type)
+        _handleNexalEvent(static_cast<NexalEvent *>(event));
+}
+
+} // namespace melix

@@ -1,0 +1,565 @@
+#include "MelixNexal/nexalsystem.h"
+
+#include "MelixNexal/nexalcontroller.h"
+#include "MelixNexal/nexalevent.h"
+#include "MelixNexal/nexalimplhelper.h"
+
+#include <MelixMain/logmessage.h>
+
+#include <QPointer>
+#include <QTimerEvent>
+
+namespace melix {
+
+namespace {
+
+constexpr int kWatchPeriodMs = 300;
+
+d_object *takeOrCreateSdkSystem(d_object *given)
+{
+    if (given)
+        return given;
+    d_object *created = d_system_new();
+    if (!created) {
+        LogMessage(LogMessage::FatalError)
+            .setText(QStringLiteral("Out of memory"))
+            .setDetails(QStringLiteral("Cannot create a new nexal system object"))
+            .publish();
+    }
+    return created;
+}
+
+QString sdkText(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+bool isPort(int port)
+{
+    return static_cast<unsigned>(port) <= 65535u;
+}
+
+// The characters of a password that Latin-1 cannot carry; empty when it can
+// carry them all.
+QString charactersOutsideLatin1(const QString &text)
+{
+    QString outside;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xff && !outside.contains(c))
+            outside.append(c);
+    }
+    return outside;
+}
+
+} // namespace
+
+NexalSystem::NexalSystem(d_object *sdkSystem)
+    : AbstractSystem(nullptr, takeOrCreateSdkSystem(sdkSystem), QString())
+{
+    NexalController::instance();
+}
+
+NexalSystem::~NexalSystem()
+{
+    clearTree();
+    if (d_object *handle = sdkObject()) {
+        // The SDK may still report traffic and completions for this system
+        // while it disconnects; they are posted here and dropped with it.
+        d_system_delete(handle);
+        forgetSdkObject();
+    }
+    m_deliveryTimer.stop();
+    m_watchTimer.stop();
+}
+
+QString NexalSystem::fullName() const
+{
+    if (qobject_cast<NexalObject *>(parent()))
+        return AbstractSystem::fullName();
+    return QString();
+}
+
+// ---- the tree ----
+
+bool NexalSystem::buildTreeFromXml(const QByteArray &xml)
+{
+    clearTree();
+    const int code = d_build_model_from_str(sdkObject(), xml.constData());
+    if (code != 0) {
+        LogMessage(LogMessage::Error)
+            .setText(QStringLiteral("Cannot interpret device XML specification"))
+            .setDetails(QStringLiteral("Error Code:%1").arg(code))
+            .publish();
+        emit treeChangeProcess(false);
+        return false;
+    }
+    _buildObjectSubtree();
+    setObjectName(NexalImplHelper::sdkObjectName(sdkObject()));
+    m_treeBuilt = true;
+    emit treeChangeProcess(false);
+    return true;
+}
+
+void NexalSystem::clearTree()
+{
+    emit treeChangeProcess(true);
+    const QObjectList snapshot = children();
+    for (QObject *child : snapshot) {
+        if (child->inherits("melix::NexalObject")) {
+            delete child;
+        } else {
+            LogMessage(LogMessage::Warning)
+                .setInternal(true)
+                .setText(QStringLiteral("Non-Nexal object in NexalObject tree"))
+                .setDetails(QStringLiteral("ObjectName='%1' ObjectType='%2'")
+                                .arg(child->objectName(),
+                                     QString::fromLatin1(child->metaObject()->className())))
+                .publish();
+        }
+    }
+}
+
+// ---- connection settings ----
+
+bool NexalSystem::setTcpConnection(const QString &host, int commandPort, int monitoringPort,
+                                   bool promptFlag)
+{
+    if (!isPort(commandPort) || !isPort(monitoringPort))
+        return false;
+    const QByteArray hostBytes = host.toLatin1();
+    const int code = d_tcp_conn(sdkObject(), hostBytes.constData(), commandPort, monitoringPort);
+    d_tcp_conn_prompt(sdkObject(), promptFlag ? 1 : 0);
+    if (code != 0) {
+        LogMessage(LogMessage::Error)
+            .setText(QStringLiteral("Cannot set TCP connection information - %1")
+                         .arg(nexalErrorText(code)))
+            .publish();
+        return false;
+    }
+    return true;
+}
+
+bool NexalSystem::setSerialConnection(const QString &port, int baudRate, const QString &settings)
+{
+    const QByteArray portBytes = port.toLatin1();
+    const QByteArray settingsBytes = settings.toLatin1();
+    const int code =
+        d_serial_conn(sdkObject(), portBytes.constData(), baudRate, settingsBytes.constData());
+    if (code != 0) {
+        LogMessage(LogMessage::Error)
+            .setText(QStringLiteral("Cannot set serial connection information - %1")
+                         .arg(nexalErrorText(code)))
+            .publish();
+        return false;
+    }
+    m_serialPortName = port;
+    return true;
+}
+
+// ---- connecting and disconnecting ----
+
+bool NexalSystem::connectAsync()
+{
+    return d_connect_async(sdkObject()) != nullptr;
+}
+
+bool NexalSystem::connectTcpAsync(const QString &host, int commandPort, int monitoringPort)
+{
+    return connectTcpAsync(host, commandPort, monitoringPort, false);
+}
+
+bool NexalSystem::connectTcpAsync(const QString &host, int commandPort, int monitoringPort,
+                                  bool promptFlag)
+{
+    if (isConnected())
+        return false;
+    if (!setTcpConnection(host, commandPort, monitoringPort, promptFlag))
+        return false;
+    return connectAsync();
+}
+
+bool NexalSystem::connectSerialAsync(const QString &port, int baudRate, const QString &settings)
+{
+    if (isConnected())
+        return false;
+    if (!setSerialConnection(port, baudRate, settings))
+        return false;
+    return connectAsync();
+}
+
+bool NexalSystem::connect()
+{
+    const int code = d_connect(sdkObject());
+    if (code != 0) {
+        LogMessage(LogMessage::Error)
+            .setText(QStringLiteral("Error while connecting - %1").arg(nexalErrorText(code)))
+            .publish();
+        return false;
+    }
+    if (m_autoTreeUserlevel != -1) {
+        if (d_user_level(sdkObject()) < m_autoTreeUserlevel)
+            d_reset_availability(sdkObject());
+        else
+            adaptTree();
+    }
+    m_lastConnectionState = true;
+    m_deliveryTimer.start(0, this);
+    m_watchTimer.start(kWatchPeriodMs, this);
+    return true;
+}
+
+bool NexalSystem::connectTcp(const QString &host, int commandPort, int monitoringPort,
+                             bool promptFlag)
+{
+    if (isConnected())
+        return false;
+    if (!setTcpConnection(host, commandPort, monitoringPort, promptFlag))
+        return false;
+    return connect();
+}
+
+bool NexalSystem::connectSerial(const QString &port, int baudRate, const QString &settings)
+{
+    if (!setSerialConnection(port, baudRate, settings))
+        return false;
+    return connect();
+}
+
+bool NexalSystem::disconnectAsync()
+{
+    bool prevent = false;
+    emit aboutToDisconnect(&prevent);
+    if (prevent)
+        return false;
+    emit disconnecting();
+    m_disconnectRequested = true;
+    if (d_disconnect_async(sdkObject()))
+        return true;
+    // No disconnect is under way, so a later loss must still count as lost.
+    m_disconnectRequested = false;
+    return false;
+}
+
+bool NexalSystem::disconnect()
+{
+    bool prevent = false;
+    emit aboutToDisconnect(&prevent);
+    if (prevent)
+        return false;
+    emit disconnecting();
+    m_disconnectRequested = true;
+    const int code = d_disconnect(sdkObject());
+    if (code != 0) {
+        // The line stays as it was; a later loss of it was not asked for.
+        m_disconnectRequested = false;
+        LogMessage(LogMessage::Error)
+            .setText(QStringLiteral("Error while disconnecting - Nexal-Error-Code: %1").arg(code))
+            .publish();
+        return false;
+    }
+    m_lastConnectionState = false;
+    m_deliveryTimer.start(0, this);
+    m_watchTimer.stop();
+    return true;
+}
+
+bool NexalSystem::isConnected() const
+{
+    return d_is_connected(sdkObject()) == 2;
+}
+
+bool NexalSystem::isConnecting() const
+{
+    return d_is_connected(sdkObject()) == 1;
+}
+
+QString NexalSystem::connectionString() const
+{
+    if (isConnected())
+        return sdkText(d_conn_str(sdkObject()));
+    return QStringLiteral("Disconnected");
+}
+
+// ---- user level and tree adaptation ----
+
+int NexalSystem::userLevel() const
+{
+    if (m_cachedUserLevel == -1)
+        m_cachedUserLevel = d_user_level(sdkObject());
+    return m_cachedUserLevel;
+}
+
+QString NexalSystem::userLevelName(int level) const
+{
+    switch (level) {
+    case 0:
+        return QStringLiteral("INTERNAL");
+    case 1:
+        return QStringLiteral("SERVICE");
+    case 2:
+        return QStringLiteral("MAINTENANCE");
+    case 3:
+        return QStringLiteral("USER");
+    case 4:
+        return QStringLiteral("READ ONLY");
+    default:
+        return QStringLiteral("<NOT AVAILABLE>");
+    }
+}
+
+bool NexalSystem::setAutoTreeUserlevel(int value)
+{
+    if (value < -1 || value > 3)
+        return false;
+    m_autoTreeUserlevel = value;
+    if (value == -1)
+        d_reset_availability(sdkObject());
+    emit autoTreeUserlevelChanged(value != 0);
+    return true;
+}
+
+bool NexalSystem::adaptTree()
+{
+    const int code = d_adapt_tree(sdkObject());
+    if (code != 0) {
+        LogMessage(LogMessage::Error)
+            .setText(QStringLiteral("Error while adapting to tree - %1").arg(nexalErrorText(code)))
+            .publish();
+    }
+    return code == 0;
+}
+
+bool NexalSystem::adaptTreeAsync()
+{
+    return d_adapt_tree_async(sdkObject()) != nullptr;
+}
+
+NexalRequestError NexalSystem::changeUserLevel(int level, const QString &password)
+{
+    // Passwords travel as Latin-1 everywhere (the controller, the stored
+    // automatic logins); one that Latin-1 cannot carry would reach the
+    // controller as a different password.
+    const QString outside = charactersOutsideLatin1(password);
+    if (!outside.isEmpty()) {
+        return NexalRequestError(
+            -10000, QStringLiteral("The password contains characters that cannot be sent to the "
+                                   "controller (%1); only Latin-1 characters are allowed")
+                        .arg(outside));
+    }
+
+    emit userLevelChanging(true);
+    const int before = userLevel();
+    m_cachedUserLevel = -1;
+
+    const QByteArray passwordBytes = password.toLatin1();
+    const int code =
+        d_change_user_level(sdkObject(), static_cast<unsigned>(level), passwordBytes.constData());
+
+    if (m_autoTreeUserlevel != -1 && code == 0 && userLevel() != before) {
+        if (userLevel() < m_autoTreeUserlevel)
+            d_reset_availability(sdkObject());
+        else
+            adaptTree();
+    }
+
+    emit userLevelChanging(false);
+    emit userLevelChanged(userLevel());
+    if (code == 0)
+        updateObjectStates(NexalUpdateUserLevelOrTree);
+    return NexalRequestError(code, userLevelChangeMessage(code));
+}
+
+d_req *NexalSystem::sendCustomCommand(const QString &command)
+{
+    Q_UNUSED(command)
+    return nullptr;
+}
+
+// ---- controller information ----
+
+QString NexalSystem::serialNumber() const
+{
+    return sdkText(d_system_serial_number(sdkObject()));
+}
+
+QString NexalSystem::firmwareVersion() const
+{
+    return sdkText(d_system_firmware_version(sdkObject()));
+}
+
+QString NexalSystem::nexalVersion() const
+{
+    return sdkText(d_system_nexal_version(sdkObject()));
+}
+
+QString NexalSystem::systemType() const
+{
+    return sdkText(d_system_type(sdkObject()));
+}
+
+QString NexalSystem::systemModel() const
+{
+    return sdkText(d_system_model(sdkObject()));
+}
+
+QString NexalSystem::systemLabel() const
+{
+    return sdkText(d_system_label(sdkObject()));
+}
+
+QString NexalSystem::ipAddress() const
+{
+    return sdkText(d_system_ip_addr(sdkObject()));
+}
+
+int NexalSystem::commandPort() const
+{
+    return d_system_cmd_port(sdkObject());
+}
+
+int NexalSystem::monitoringPort() const
+{
+    return d_system_mon_port(sdkObject());
+}
+
+// ---- results, traffic and the connection watch ----
+
+void NexalSystem::logRequestError(const NexalRequestError &error)
+{
+    LogMessage(LogMessage::Error)
+        .setText(QStringLiteral("Connection Error"))
+        .setDetails(QStringLiteral("Nr:'%1' Message:'%2'").arg(error.code()).arg(error.text()))
+        .publish();
+}
+
+void NexalSystem::_handleNexalEvent(NexalEvent *event)
+{
+    const NexalRequestError error = event->error();
+    const NexalRequestType type = event->requestType();
+
+    if (error.code() < 0) {
+        switch (type) {
+        case NexalRequestType::CONNECT:
+            emit connectionChanged(true, error);
+            emit connectingError(error);
+            logRequestError(error);
+            return;
+        case NexalRequestType::DISCONNECT:
+            // The line stays as it was; a later loss of it was not asked for.
+            m_disconnectRequested = false;
+            emit connectionChanged(false, error);
+            emit disconnectingError(error);
+            logRequestError(error);
+            return;
+        case NexalRequestType::ADAPT_TREE:
+            // A failed adaptation does not hold up the connect it belongs to.
+            if (m_adaptingAfterConnect)
+                completeConnect();
+            return;
+        default:
+            logRequestError(error);
+            return;
+        }
+    }
+
+    switch (type) {
+    case NexalRequestType::CONNECT:
+        if (m_autoTreeUserlevel != -1) {
+            m_adaptingAfterConnect = true;
+            if (!d_adapt_tree_async(sdkObject()))
+                completeConnect();
+            return;
+        }
+        completeConnect();
+        return;
+    case NexalRequestType::ADAPT_TREE:
+        if (m_adaptingAfterConnect)
+            completeConnect();
+        else
+            updateObjectStates(NexalUpdateUserLevelOrTree);
+        return;
+    case NexalRequestType::DISCONNECT:
+        m_lastConnectionState = false;
+        m_deliveryTimer.start(0, this);
+        m_watchTimer.stop();
+        return;
+    default:
+        LogMessage(LogMessage::FatalError)
+            .setInternal(true)
+            .setText(QStringLiteral("NexalSystem cannot handle request type '%1'")
+                         .arg(static_cast<int>(type)))
+            .setSource(__LINE__, QString::fromUtf8(Q_FUNC_INFO), QStringLiteral(__FILE__))
+            .publish();
+        return;
+    }
+}
+
+void NexalSystem::completeConnect()
+{
+    m_adaptingAfterConnect = false;
+    m_lastConnectionState = true;
+    m_deliveryTimer.start(0, this);
+    m_watchTimer.start(kWatchPeriodMs, this);
+}
+
+void NexalSystem::customEvent(QEvent *event)
+{
+    if (event->type() == NexalSystemCommunicationEvent::Type) {
+        const auto *traffic = static_cast<NexalSystemCommunicationEvent *>(event);
+        emit connectionActivity();
+        if (traffic->isMonitoringLine())
+            emit plainDeviceCommunicationMonitoringLine(traffic->isReceived(), traffic->text());
+        else
+            emit plainDeviceCommunicationCommandLine(traffic->isReceived(), traffic->text());
+        return;
+    }
+    if (event->type() == NexalEvent::Type)
+        _handleNexalEvent(static_cast<NexalEvent *>(event));
+}
+
+void NexalSystem::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_watchTimer.timerId()) {
+        const bool state = isConnected();
+        if (state == m_lastConnectionState)
+            return;
+        m_lastConnectionState = state;
+        m_deliveryTimer.start(0, this);
+        if (state)
+            m_watchTimer.start(kWatchPeriodMs, this);
+        else
+            m_watchTimer.stop();
+        return;
+    }
+    if (event->timerId() == m_deliveryTimer.timerId()) {
+        m_deliveryTimer.stop();
+        deliverConnectionChange(isConnected());
+    }
+}
+
+void NexalSystem::_handleConnectionChangeInCleanContext(bool connection_state)
+{
+    deliverConnectionChange(connection_state);
+}
+
+void NexalSystem::deliverConnectionChange(bool connectionState)
+{
+    m_cachedUserLevel = -1;
+    if (connectionState) {
+        emit connectionChanged(true, NexalRequestError(0, QString()));
+        emit connected();
+        updateObjectStates(NexalUpdateConnected);
+        emit connectedToggled(true);
+        return;
+    }
+    emit connectionChanged(false, NexalRequestError(0, QString()));
+    emit disconnected();
+    if (m_disconnectRequested)
+        m_disconnectRequested = false;
+    else
+        emit connectionLost();
+    updateObjectStates(NexalUpdateDisconnected);
+    emit connectedToggled(false);
+}
+
+} // namespace melix
