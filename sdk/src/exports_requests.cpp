@@ -65,6 +65,10 @@ d_req *set_param_async(d_object *param, const d_value &value)
     return p != nullptr ? p->set_async(value) : nullptr;
 }
 
+std::string bytes_of(const char *data, int len)
+{
+    return data != nullptr && len > 0 ? std::string(data, static_cast<std::size_t>(len)) : std::string();
+}
 } // namespace
 
 extern "C" {
@@ -279,13 +283,6 @@ NEXAL_API d_req *d_set_param_str_async(d_object *param, const char *text)
     return guarded(__func__, null_request(),
                    [=] { return set_param_async(param, d_value::make_string(text != nullptr ? text : "")); });
 }
-
-namespace {
-std::string bytes_of(const char *data, int len)
-{
-    return data != nullptr && len > 0 ? std::string(data, static_cast<std::size_t>(len)) : std::string();
-}
-} // namespace
 
 NEXAL_API int d_set_param_bin(d_object *param, const char *data, int len)
 {

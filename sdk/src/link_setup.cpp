@@ -9,6 +9,7 @@
 #include "literal.h"
 #include "param.h"
 #include "req_queue.h"
+#include "serial_link.h"
 #include "system.h"
 #include "tcp_link.h"
 #include "types.h"
@@ -123,11 +124,9 @@ int d_system::serial_conn(const char *port, int baud, const char *settings)
     if (link_ && link_->state() != d_link::disconnected)
         return -18;
     std::locale::global(std::locale::classic());
-    // The settings stay with the system for its serial link; a link of
-    // another kind does not stay meanwhile.
-    serial_settings_ = serial_link_settings{port != nullptr ? port : "", baud,
-                                            settings != nullptr ? settings : ""};
-    set_link(nullptr);
+    // The settings text is checked when the link connects.
+    set_link(std::make_shared<d_serial_link>(this, port != nullptr ? port : "", baud,
+                                             settings != nullptr ? settings : ""));
     return 0;
 }
 

@@ -68,20 +68,13 @@ struct d_system : d_object
     d_req *enqueue_request(const d_req_ptr &req);
 
     // Link set-up: a TCP link (host name or address, command port,
-    // monitoring port, 0 for none) or the settings of a serial link; -18
-    // while the current link is not disconnected, else 0. Both make the
-    // classic locale the process-wide default.
+    // monitoring port, 0 for none) or a serial link (port name, baud rate,
+    // 0 to keep the port's rate, framing and flow-control text, checked
+    // only when connecting); -18 while the current link is not
+    // disconnected, else 0. Both make the classic locale the process-wide
+    // default.
     int tcp_conn(const char *host, int cmd_port, int mon_port);
     int serial_conn(const char *port, int baud, const char *settings);
-    // The settings the last serial_conn stored (port name, baud rate,
-    // framing and flow-control text).
-    struct serial_link_settings
-    {
-        std::string port;
-        int baud = 0;
-        std::string settings;
-    };
-    const serial_link_settings &serial_settings() const { return serial_settings_; }
     // Hands the flag to the link's prompt mode; nothing without a link.
     void set_prompt_mode(int flag);
 
@@ -143,7 +136,6 @@ private:
     std::string label_;
     int xml_provider_port_ = 0;
     std::shared_ptr<d_link> link_;
-    serial_link_settings serial_settings_;
     d_req_queue queue_;
     d_param *user_level_param_ = nullptr;
 };

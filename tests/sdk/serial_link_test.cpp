@@ -140,15 +140,6 @@ bool has_log(int level, const std::string &text)
     return false;
 }
 
-bool has_log_starting(int level, const std::string &prefix)
-{
-    for (const auto &line : log_capture::lines()) {
-        if (line.level == level && line.text.compare(0, prefix.size(), prefix) == 0)
-            return true;
-    }
-    return false;
-}
-
 class SerialLink : public ::testing::Test
 {
 protected:
@@ -213,11 +204,17 @@ protected:
         return true;
     }
 
-    // Runs the request to its completion and returns it.
+    // Runs the request to its completion and returns it. The handle must
+    // not have completed yet (it is freed after its completion).
     completion finish(d_req *req, std::chrono::milliseconds timeout = 5s)
     {
-        // Request handles are reused once freed; ids are not.
-        const int id = d_request_id(req);
+        return finish_id(d_request_id(req), timeout);
+    }
+
+    // The same by request id, for requests that may have completed already
+    // (request handles are reused once freed; ids are not).
+    completion finish_id(int id, std::chrono::milliseconds timeout = 5s)
+    {
         const auto find = [id]() -> const completion * {
             for (const auto &c : completions()) {
                 if (c.id == id)
@@ -542,19 +539,20 @@ TEST_F(SerialLink, ReplyArrivingAfterTheEchoInASecondRead)
 TEST_F(SerialLink, RequestsInARowEachLoseTheirEcho)
 {
     ASSERT_EQ(connect_with(9600, "8N1").code, 0);
-    std::vector<d_req *> reqs;
+    // Every request runs: none replaces a waiting one.
+    const int previous_mode = d_set_req_cancel_mode(0);
+    std::vector<int> ids;
     for (int i = 0; i < 5; ++i) {
-        peer_->setValue("laser1:dl:motor:position-set", std::to_string(i));
-        reqs.push_back(d_set_param_int_async(object("laser1:dl:motor:position-set"), 100 + i));
-        reqs.push_back(d_get_param_async(object("laser1:dl:motor:position-set")));
+        ids.push_back(d_request_id(d_set_param_int_async(object("laser1:dl:motor:position-set"), 100 + i)));
+        ids.push_back(d_request_id(d_get_param_async(object("laser1:dl:motor:position-set"))));
     }
-    d_set_req_cancel_mode(0);
-    for (std::size_t i = 0; i < reqs.size(); ++i) {
-        const completion done = finish(reqs[i]);
-        EXPECT_GE(done.code, 0) << done.text;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const completion done = finish_id(ids[i]);
+        EXPECT_EQ(done.code, 0) << done.text;
     }
-    d_set_req_cancel_mode(1);
+    d_set_req_cancel_mode(previous_mode);
     EXPECT_EQ(d_value_int(d_get_param_cached(object("laser1:dl:motor:position-set"))), 104);
+    EXPECT_EQ(peer_->value("laser1:dl:motor:position-set"), "104");
     EXPECT_TRUE(outputs().empty());
 }
 
@@ -571,6 +569,89 @@ TEST_F(SerialLink, CommandWithBase64InputData)
     ASSERT_TRUE(peer_->waitForExecutions(1, 1s));
     EXPECT_EQ(peer_->executions().back().input, data);
     EXPECT_TRUE(outputs().empty());
+}
+
+// Bytes the controller sends while the line is idle (noise on the wire)
+// come before the next echo: the echo is not recognised, the noise and the
+// echo reach the output callback as lines before the reply, and the reply
+// is still found. The line stays up and the next request is clean again.
+TEST_F(SerialLink, NoiseWhileIdleReachesOnlyTheOutputOfTheNextRequest)
+{
+    ASSERT_EQ(connect_with(9600, "8N1").code, 0);
+    log_capture logs;
+    peer_->setValue("uptime", "31");
+    const std::string noise = "\x01noise\xff\n";
+    peer_->sendRaw(Line::Serial, noise);
+    ASSERT_TRUE(peer_->waitForSent(Line::Serial, noise, 1s));
+
+    const completion read = finish(d_get_param_async(object("uptime")));
+    EXPECT_EQ(read.code, 0);
+    EXPECT_EQ(d_value_int(d_get_param_cached(object("uptime"))), 31);
+    std::string printed;
+    for (const auto &block : outputs())
+        printed += block.bytes;
+    EXPECT_EQ(printed.compare(0, noise.size(), noise), 0) << printed;
+    EXPECT_EQ(d_connection_state(system_), 2);
+    EXPECT_TRUE(logs.lines().empty());
+
+    outputs().clear();
+    peer_->setValue("uptime", "32");
+    EXPECT_EQ(finish(d_get_param_async(object("uptime"))).code, 0);
+    EXPECT_EQ(d_value_int(d_get_param_cached(object("uptime"))), 32);
+    EXPECT_TRUE(outputs().empty());
+}
+
+TEST_F(SerialLink, RequestCanceledOnTheWire)
+{
+    ASSERT_EQ(connect_with(9600, "8N1").code, 0);
+    peer_->setValue("uptime", "5");
+    peer_->script(Verb::ParamRef, "uptime", Reply::normal().after(100ms), 1);
+    d_req *req = d_get_param_async(object("uptime"));
+    EXPECT_EQ(d_request_cancel(req), 0);
+    const completion canceled = finish(req);
+    EXPECT_EQ(canceled.code, -26);
+    EXPECT_EQ(canceled.text, "Request canceled");
+    EXPECT_EQ(d_connection_state(system_), 2);
+    // The reply was read and discarded: the next request gets its own.
+    peer_->setValue("uptime", "6");
+    const d_value *uptime = d_get_param(object("uptime"));
+    ASSERT_EQ(d_value_type(uptime), D_VALUE_INT);
+    EXPECT_EQ(d_value_int(uptime), 6);
+}
+
+// Without a monitoring line the queue polls subscriptions as requests on
+// the port; a lost port shows as polls failing with -25.
+TEST_F(SerialLink, SubscriptionsArePolledOverThePort)
+{
+    ASSERT_EQ(connect_with(115200, "8N1").code, 0);
+    peer_->setValue("uptime", "7");
+    const int id = d_subscribe_param(object("uptime"), 50, 0.0);
+    ASSERT_NE(id, 0);
+    const auto updates = [id] {
+        std::vector<completion> found;
+        for (const auto &c : completions()) {
+            if (c.id == id)
+                found.push_back(c);
+        }
+        return found;
+    };
+    ASSERT_TRUE(run_until([&] { return !updates().empty(); }));
+    EXPECT_EQ(updates().front().code, 0);
+    EXPECT_EQ(updates().front().type, D_REQ_MONITOR);
+    EXPECT_TRUE(peer_->waitForReceived(Line::Serial, "(param-ref 'uptime)\n", 1s));
+
+    peer_->setValue("uptime", "8");
+    ASSERT_TRUE(run_until([&] { return updates().size() >= 2; }));
+    EXPECT_EQ(updates().back().code, 0);
+    EXPECT_EQ(d_value_int(d_get_param_cached(object("uptime"))), 8);
+
+    peer_->drop(Line::Serial);
+    ASSERT_TRUE(run_until([&] {
+        const auto all = updates();
+        return all.back().code == -25 && all.back().text == "Not connected";
+    }));
+    EXPECT_EQ(d_connection_state(system_), 0);
+    EXPECT_EQ(d_unsubscribe_param(object("uptime")), 0);
 }
 
 // ---- port errors -------------------------------------------------------------------------------------
@@ -604,6 +685,25 @@ TEST_F(SerialLink, PeerClosingThePortDuringARequest)
     EXPECT_TRUE(has_log(3, "Error on serial port: " + read.text)) << read.text;
     EXPECT_EQ(d_connection_state(system_), 0);
     EXPECT_EQ(descriptors_on(path_), baseline_fds_);
+}
+
+// The controller closes the port while the link drains its answer to the
+// handshake: the connect fails as a port error and the port is closed.
+TEST_F(SerialLink, PortFailingDuringTheDrainFailsTheConnect)
+{
+    log_capture logs;
+    peer_->dropAfterRequests(0);  // the handshake's "0" line closes the line
+    ASSERT_EQ(d_serial_conn(system_, path_.c_str(), 9600, "8N1"), 0);
+    const completion connected = finish(d_connect_async(system_));
+    EXPECT_EQ(connected.code, -25);
+    EXPECT_NE(connected.text, "Operation canceled");
+    EXPECT_TRUE(has_log(3, "Error on serial port: " + connected.text)) << connected.text;
+    EXPECT_EQ(peer_->serialHandshakes(), 1);
+    EXPECT_EQ(d_connection_state(system_), 0);
+    EXPECT_EQ(descriptors_on(path_), baseline_fds_);
+    // Only the handshake was reported.
+    ASSERT_EQ(traffic().size(), 1u);
+    EXPECT_EQ(traffic()[0].bytes, k_handshake);
 }
 
 // A controller that sends more than the input buffer holds without ending
@@ -649,8 +749,8 @@ TEST_F(SerialLink, TimeoutClosesThePortAndTheNextConnectWorks)
     EXPECT_GE(std::chrono::steady_clock::now() - started, 290ms);
     EXPECT_EQ(read.code, -25);
     EXPECT_EQ(read.text, "Operation canceled");
-    EXPECT_TRUE(has_log(0, "Communication timeout"));
-    EXPECT_FALSE(has_log_starting(3, "Error on serial port: "));
+    // Nothing is logged: unlike a broken port, a time-out is no port error.
+    EXPECT_TRUE(logs.lines().empty()) << logs.texts().front();
     EXPECT_EQ(d_connection_state(system_), 0);
     EXPECT_EQ(descriptors_on(path_), baseline_fds_);
     const d_value *cached = d_get_param_cached(object("uptime"));
@@ -706,16 +806,17 @@ TEST_F(SerialLink, TimeoutGrowsWithWireTimeAtTheRateReadBack)
     ASSERT_EQ(d_connect(system_), 0);
     EXPECT_STREQ(d_conn_str(system_), conn_str_for("300/8N1,none").c_str());
 
-    timeout_scale fast(0.001);
+    timeout_scale fast(0.01);
     peer_->script(Verb::ParamSet, "laser1:label", Reply::silence(), 1);
-    // 30 000 characters and the telegram around them: 1000 s and more at
-    // 300 baud, 1 s and more when scaled; the request's own 30 s are 30 ms.
-    // The time-out is armed when the telegram is handed to the port.
+    // 30 000 characters and the telegram around them: 1001 s at 300 baud
+    // and the request's own 30 s, 10.31 s when scaled. The time-out is
+    // armed when the telegram is handed to the port.
     d_req *req = d_set_param_str_async(object("laser1:label"), std::string(30000, 'x').c_str());
-    EXPECT_GT(link->time_left(), 1000ms);
-    EXPECT_LT(link->time_left(), 1100ms);
-    // Once everything is written, the reply has the request's own time.
-    const completion written = finish(req);
+    EXPECT_GT(link->time_left(), 10000ms);
+    EXPECT_LE(link->time_left(), 10310ms);
+    // Once everything is written, the reply has the request's own time
+    // (300 ms scaled), well before the 10 s are up.
+    const completion written = finish(req, 5s);
     EXPECT_EQ(written.code, -25);
     EXPECT_TRUE(peer_->waitForReceived(Line::Serial, std::string(30000, 'x'), 1s));
 }
@@ -739,11 +840,14 @@ TEST_F(SerialLink, BaudZeroOnAPortWithoutRate)
     ASSERT_EQ(d_connect(system_), 0);
     EXPECT_STREQ(d_conn_str(system_), conn_str_for("0/8N1,none").c_str());
 
-    timeout_scale fast(0.01);
+    // The request's own 30 s, 3 s when scaled, and nothing for the wire.
+    timeout_scale fast(0.1);
     peer_->script(Verb::ParamSet, "laser1:label", Reply::silence(), 1);
     d_req *req = d_set_param_str_async(object("laser1:label"), std::string(30000, 'x').c_str());
-    EXPECT_GT(link->time_left(), 250ms);
-    EXPECT_LE(link->time_left(), 300ms);
+    EXPECT_GT(link->time_left(), 2000ms);
+    EXPECT_LE(link->time_left(), 3000ms);
+    // The controller closes the port rather than let the test wait.
+    peer_->drop(Line::Serial);
     EXPECT_EQ(finish(req).code, -25);
 }
 
