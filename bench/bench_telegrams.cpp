@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -266,16 +267,35 @@ void BM_PushedTelegramsEndToEnd(benchmark::State &state)
         const std::string name = parameter_name(i);
         d_subscribe_param(d_find_object(system, name.c_str()), 100, 0.0);
     }
-    while (!controller.subscribed())
+    // The waits give up after a generous deadline, so that a line that
+    // fails ends the run instead of spinning for ever.
+    const auto give_up = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(30); };
+    auto deadline = give_up();
+    while (!controller.subscribed() && std::chrono::steady_clock::now() < deadline)
         d_poll();
+    if (!controller.subscribed() || d_connection_state(system) != 2) {
+        state.SkipWithError("the loopback controller did not see the subscriptions");
+        d_set_req_callback(previous);
+        d_set_comm_callback(previous_comm);
+        d_system_delete(system);
+        return;
+    }
 
     constexpr std::size_t batch = 20000;
     std::size_t total = 0;
     for (auto _ : state) {
         const std::size_t target = g_updates + batch;
         controller.push(batch);
-        while (g_updates < target)
-            d_poll();
+        deadline = give_up();
+        while (g_updates < target) {
+            // The clock is read only when a poll found nothing to deliver.
+            if (d_poll() == 0 && std::chrono::steady_clock::now() > deadline)
+                break;
+        }
+        if (g_updates < target) {
+            state.SkipWithError("pushed telegrams stopped arriving");
+            break;
+        }
         total += batch;
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(total));

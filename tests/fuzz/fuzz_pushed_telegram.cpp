@@ -95,10 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("the time stamp does not read back");
         // A value telegram written from the record parses to the same record
         // (unless the value ends in white space, which the outer trim of
-        // the rebuilt line would take, or the name in a backslash, which
-        // would escape the blank written after it).
+        // the rebuilt line would take - a blank can end the value only when
+        // a backslash escapes it - or the name in a backslash, which would
+        // escape the blank written after it).
         const char last = record.value.empty() ? 'x' : record.value.back();
-        const bool trailing_space = last == '\t' || last == '\n' || last == '\v' || last == '\f' || last == '\r';
+        const bool trailing_space =
+            last == ' ' || last == '\t' || last == '\n' || last == '\v' || last == '\f' || last == '\r';
         const bool name_escapes = !record.name.empty() && record.name.back() == '\\';
         if (record.kind == 0 && !trailing_space && !name_escapes) {
             const std::string rebuilt = "(" + stamp_text(record.time) + " '" + std::string(record.name) + " " +

@@ -670,6 +670,50 @@ TEST_F(Subscriptions, PolledAndPushedLinksMakeOneSubscriptionPerParameter)
     EXPECT_EQ(d_value_timestamp(d_get_param_cached(obj("uptime"))), stamp_ms);
 }
 
+TEST_F(Subscriptions, SubscribingAgainOnAPolledLinkMovesTheNextPoll)
+{
+    connect(false);
+    controller->setValue("uptime", "1");
+    const int id = subscribe("uptime", 50);
+    ASSERT_TRUE(wait_updates(id, 1));
+
+    // A minute instead of 50 ms: the next poll moves a minute later, while
+    // another subscription keeps its pace.
+    EXPECT_EQ(subscribe("uptime", 60000), id);
+    const std::size_t slowed = polls_sent("uptime");
+    subscribe("emission", 50);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(wait_poll_answered("emission"));
+    EXPECT_EQ(polls_sent("uptime"), slowed);
+
+    // Back to 50 ms: due again at once.
+    controller->setValue("uptime", "2");
+    EXPECT_EQ(subscribe("uptime", 50), id);
+    ASSERT_TRUE(pump_until([&] { return updates(id).back().result == "int 2"; }));
+    EXPECT_GT(polls_sent("uptime"), slowed);
+}
+
+TEST_F(Subscriptions, OnlyParametersCanBeSubscribed)
+{
+    connect(true);
+    EXPECT_EQ(d_subscribe_param(nullptr, 100, 0.0), 0);
+    EXPECT_EQ(d_subscribe_param(system, 100, 0.0), 0);
+    EXPECT_EQ(d_subscribe_param(obj("laser1:dl:store"), 100, 0.0), 0);
+    EXPECT_EQ(d_unsubscribe_param(nullptr), -1);
+    EXPECT_EQ(d_unsubscribe_param(system), -1);
+    EXPECT_EQ(d_unsubscribe_param(obj("laser1:dl:store")), -1);
+    d_poll();
+    EXPECT_EQ(controller->received(Line::Monitor), "");
+
+    // A subscription has no synchronous wait.
+    const int id = subscribe("uptime");
+    ASSERT_TRUE(wait_subscribed("uptime"));
+    controller->sendRaw(Line::Monitor, value_line("uptime", "3"));
+    ASSERT_TRUE(wait_updates(id, 1));
+    EXPECT_EQ(updates(id).front().req->wait(), -20);
+    EXPECT_EQ(updates(id).size(), 1u);
+}
+
 // ---------------------------------------------------------------------------
 // Ending a subscription from its own callback
 

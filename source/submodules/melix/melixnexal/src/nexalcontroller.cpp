@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kPollIntervalMs = 10;
 constexpr std::chrono::milliseconds kPollBudget(100);
+constexpr qint64 kUtcOffsetRefreshMs = 1000;
 
 // The Qt object registered as the SDK object's user data.
 NexalObject *qtObjectOf(d_object *object)
@@ -101,6 +102,15 @@ void NexalController::pollWithinBudget()
         if (std::chrono::steady_clock::now() - start >= kPollBudget)
             break;
     }
+}
+
+QDateTime NexalController::localTimestamp(qint64 milliseconds)
+{
+    if (!m_utcOffsetAge.isValid() || m_utcOffsetAge.elapsed() >= kUtcOffsetRefreshMs) {
+        m_utcOffsetSeconds = QDateTime::currentDateTime().offsetFromUtc();
+        m_utcOffsetAge.start();
+    }
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::OffsetFromUTC, m_utcOffsetSeconds);
 }
 
 void NexalController::_pollTimerFired()
@@ -215,7 +225,7 @@ void NexalController::_dRequestCallbackHandler(d_req *request, int code, const c
             // subscriptions) keeps a null time stamp rather than one before 1970.
             const long long milliseconds = d_value_timestamp(value);
             if (milliseconds >= 0)
-                timestamp = QDateTime::fromMSecsSinceEpoch(milliseconds);
+                timestamp = controller->localTimestamp(milliseconds);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "MelixNexal/nexalimplhelper.h"
 
 #include "MelixNexal/nexalrequesterror.h"
+#include "MelixNexal/nexalvoidresult.h"
 
 #include <MelixMain/logmessage.h>
 
@@ -203,9 +204,9 @@ bool variantFromDValue(const d_value *value, QVariant *out, int expectedSdkType)
 
     switch (type) {
     case D_VALUE_VOID:
-        // A result without a value (a command without return value).
-        registerNexalMetaTypes(); // makes sure the type id User exists
-        *out = QVariant(QVariant::UserType);
+        // A result without a value (a command without return value): a
+        // valid QVariant holding the void marker.
+        *out = nexalVoidResult();
         return true;
     case D_VALUE_BOOL:
         *out = QVariant(d_value_bool(value) != 0);

@@ -39,16 +39,14 @@ bool isPort(int port)
     return static_cast<unsigned>(port) <= 65535u;
 }
 
-// The characters of a password that Latin-1 cannot carry; empty when it can
-// carry them all.
-QString charactersOutsideLatin1(const QString &text)
+// Whether Latin-1 can carry every character of the text.
+bool fitsLatin1(const QString &text)
 {
-    QString outside;
     for (const QChar c : text) {
-        if (c.unicode() > 0xff && !outside.contains(c))
-            outside.append(c);
+        if (c.unicode() > 0xff)
+            return false;
     }
-    return outside;
+    return true;
 }
 
 } // namespace
@@ -338,13 +336,12 @@ NexalRequestError NexalSystem::changeUserLevel(int level, const QString &passwor
 {
     // Passwords travel as Latin-1 everywhere (the controller, the stored
     // automatic logins); one that Latin-1 cannot carry would reach the
-    // controller as a different password.
-    const QString outside = charactersOutsideLatin1(password);
-    if (!outside.isEmpty()) {
+    // controller as a different password. The message names none of the
+    // password's characters.
+    if (!fitsLatin1(password)) {
         return NexalRequestError(
             -10000, QStringLiteral("The password contains characters that cannot be sent to the "
-                                   "controller (%1); only Latin-1 characters are allowed")
-                        .arg(outside));
+                                   "controller; only Latin-1 characters are allowed"));
     }
 
     emit userLevelChanging(true);

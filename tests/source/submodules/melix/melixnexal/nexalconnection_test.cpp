@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -265,6 +266,41 @@ TEST_F(Connection, ALineReestablishedWithinOneWatchPeriodIsNotAnnounced)
     // Longer than a watch period: still nothing to announce.
     EXPECT_FALSE(nexaltest::waitFor([&] { return !announced->events.isEmpty(); }, 800));
     EXPECT_TRUE(system->isConnected());
+}
+
+TEST_F(Connection, OverASerialPortAsynchronouslyAndSynchronously)
+{
+    testpeer::ControllerOptions options;
+    options.serial = true;
+    startPeer(options);
+    const QString port = QString::fromStdString(peer->serialPath());
+    ASSERT_FALSE(port.isEmpty());
+
+    ASSERT_TRUE(system->connectSerialAsync(port, 9600, QStringLiteral("8N1")));
+    ASSERT_TRUE(announced->waitFor(QStringLiteral("toggled 1")));
+    EXPECT_EQ(announced->events, kConnectedAnnouncement);
+    EXPECT_EQ(system->serialPortName(), port);
+    EXPECT_TRUE(system->connectionString().startsWith(QStringLiteral("serial://")))
+        << system->connectionString().toStdString();
+    EXPECT_FALSE(system->connectSerialAsync(port, 9600, QStringLiteral("8N1")));
+
+    // No monitoring line: the level changes on the command line alone.
+    announced->events.clear();
+    ASSERT_EQ(system->changeUserLevel(2, QString()).code(), 0);
+    EXPECT_EQ(system->userLevel(), 2);
+    EXPECT_EQ(peer->commandUserLevel(), 2);
+
+    ASSERT_TRUE(system->disconnect());
+    ASSERT_TRUE(announced->waitFor(QStringLiteral("toggled 0")));
+    EXPECT_FALSE(announced->events.contains(QStringLiteral("lost")));
+
+    // The synchronous form connects with the settings given.
+    announced->events.clear();
+    ASSERT_TRUE(system->connectSerial(port, 19200, QStringLiteral("8N1")));
+    EXPECT_TRUE(system->isConnected());
+    ASSERT_TRUE(announced->waitFor(QStringLiteral("toggled 1")));
+    EXPECT_EQ(announced->events, kConnectedAnnouncement);
+    EXPECT_EQ(log.handler->countAtLeast(melix::LogMessage::Warning), 0);
 }
 
 TEST_F(Connection, AReceiverCanVetoADisconnect)
@@ -586,6 +622,62 @@ TEST_F(Connection, ReadResultsCarryValueTimeStampAndError)
     EXPECT_TRUE(unconvertible.timestamp().isNull());
 }
 
+TEST_F(Connection, MonitoringUpdatesCarryTheTelegramsTimeStampInLocalTime)
+{
+    // A local time zone 5:30 hours east of UTC for this test.
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "XYZ-5:30");
+    tzset();
+    struct RestoreZone
+    {
+        QByteArray zone;
+        bool had;
+        ~RestoreZone()
+        {
+            if (had)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } restoreZone{savedZone, hadZone};
+
+    ASSERT_TRUE(connectAndWait());
+    auto *uptime = find<NexalIntParameter>("uptime");
+    ASSERT_NE(uptime, nullptr);
+    EventSpy<NexalEvent> results(uptime);
+    ASSERT_NE(d_subscribe_param(uptime->sdkObject(), 100000, 0.0), 0);
+    ASSERT_TRUE(peer->waitForSubscription("uptime", 5s));
+
+    // The controller reads the local offset at most once a second, so values
+    // pushed right after the zone changed may still carry the old one.
+    const QDateTime instant(QDate(2024, 5, 6), QTime(7, 8, 9, 250), Qt::UTC);
+    int pushedValue = 0;
+    auto inNewZone = [&]() -> const NexalEvent * {
+        for (const auto &event : results.events) {
+            if (event->requestType() == NexalRequestType::MONITOR_UPDATE
+                && event->result().toInt() >= 1000 && event->timestamp().offsetFromUtc() == 19800)
+                return event.get();
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(nexaltest::waitFor([&] {
+        if (inNewZone())
+            return true;
+        peer->sendRaw(Line::Monitor, ScriptedController::valueTelegram(
+                                         "2024-05-06T07:08:09.250Z", "uptime",
+                                         std::to_string(1000 + pushedValue++)));
+        return false;
+    }));
+    const NexalEvent &event = *inNewZone();
+    EXPECT_EQ(event.error().code(), 0);
+    EXPECT_EQ(event.timestamp(), instant);
+    EXPECT_EQ(event.timestamp().time(), QTime(12, 38, 9, 250));
+    EXPECT_EQ(event.timestamp().date(), QDate(2024, 5, 6));
+    d_unsubscribe_param(uptime->sdkObject());
+}
+
 TEST_F(Connection, CanceledRequestsReachOnlyCommands)
 {
     ASSERT_TRUE(connectAndWait());
@@ -720,4 +812,121 @@ TEST_F(Connection, DeletingAConnectedSystemDisconnectsIt)
     EXPECT_TRUE(peer->waitForClosed(Line::Command, 5s));
     nexaltest::settle();
     EXPECT_EQ(log.handler->countAtLeast(melix::LogMessage::Error), 0);
+}
+
+// The whole road in one sequence, as the program takes it: a system connects
+// to the controller, its traffic and the SDK's log lines reach Qt receivers
+// on the GUI thread, the user level changes, and the system disconnects.
+TEST(EndToEnd, ConnectShowTrafficAndLogLinesChangeUserLevelDisconnect)
+{
+    LogCapture log;
+    auto *relay = new nexaltest::LogLineRelay();
+    log.dispatcher->addHandler(relay);
+
+    ScriptedController peer(
+        testpeer::DeviceModel::fromFile(ScriptedController::testDescriptionPath()),
+        testpeer::ControllerOptions());
+    peer.setPassword(1, "s\xe9rvice");
+    peer.start();
+
+    NexalSystem system;
+    ASSERT_TRUE(system.buildTreeFromXml(nexaltest::testDeviceXml()));
+
+    QObject display;
+    QThread *const guiThread = QCoreApplication::instance()->thread();
+    QStringList shown;
+    QString commandSent, commandReceived, monitorSent, monitorReceived;
+    QStringList logLines;
+    int offThread = 0;
+    auto note = [&](const QString &entry) {
+        offThread += QThread::currentThread() != guiThread ? 1 : 0;
+        shown << entry;
+    };
+    QObject::connect(&system, &AbstractSystem::connectionChanged, &display,
+                     [&](bool on, const NexalRequestError &error) {
+                         note(QStringLiteral("changed %1 %2").arg(on).arg(error.code()));
+                     });
+    QObject::connect(&system, &AbstractSystem::connected, &display,
+                     [&] { note(QStringLiteral("connected")); });
+    QObject::connect(&system, &AbstractSystem::disconnecting, &display,
+                     [&] { note(QStringLiteral("disconnecting")); });
+    QObject::connect(&system, &AbstractSystem::disconnected, &display,
+                     [&] { note(QStringLiteral("disconnected")); });
+    QObject::connect(&system, &AbstractSystem::connectionLost, &display,
+                     [&] { note(QStringLiteral("lost")); });
+    QObject::connect(&system, &AbstractSystem::connectedToggled, &display,
+                     [&](bool on) { note(QStringLiteral("toggled %1").arg(on)); });
+    QObject::connect(&system, &AbstractSystem::userLevelChanging, &display,
+                     [&](bool begin) { note(QStringLiteral("changing %1").arg(begin)); });
+    QObject::connect(&system, &AbstractSystem::userLevelChanged, &display,
+                     [&](int level) { note(QStringLiteral("level %1").arg(level)); });
+    QObject::connect(&system, &NexalSystem::plainDeviceCommunicationCommandLine, &display,
+                     [&](bool received, const QString &text) {
+                         offThread += QThread::currentThread() != guiThread ? 1 : 0;
+                         (received ? commandReceived : commandSent) += text;
+                     });
+    QObject::connect(&system, &NexalSystem::plainDeviceCommunicationMonitoringLine, &display,
+                     [&](bool received, const QString &text) {
+                         offThread += QThread::currentThread() != guiThread ? 1 : 0;
+                         (received ? monitorReceived : monitorSent) += text;
+                     });
+    QObject::connect(relay, &nexaltest::LogLineRelay::logLine, &display,
+                     [&](int level, const QString &text) {
+                         offThread += QThread::currentThread() != guiThread ? 1 : 0;
+                         logLines << QStringLiteral("%1 %2").arg(level).arg(text);
+                     });
+
+    // 1. Connect.
+    ASSERT_TRUE(system.connectTcpAsync(QStringLiteral("127.0.0.1"), peer.commandPort(),
+                                       peer.monitorPort()));
+    ASSERT_TRUE(nexaltest::waitFor([&] { return shown.contains(QStringLiteral("toggled 1")); }));
+    EXPECT_EQ(shown, (QStringList{"changed 1 0", "connected", "toggled 1"}));
+    EXPECT_EQ(system.userLevel(), 3);
+    // The controller's greeting ends with its prompt.
+    EXPECT_TRUE(commandReceived.endsWith(QStringLiteral("\n> ")))
+        << commandReceived.toStdString();
+
+    // 2. The controller pushes a value nobody asked for: traffic on the
+    // monitoring line and a warning line of the SDK.
+    const std::string telegram =
+        ScriptedController::valueTelegram("2024-05-06T07:08:09.000Z", "uptime", "5");
+    peer.sendRaw(Line::Monitor, telegram);
+    const QString warning = QStringLiteral("2 (SDK-Log) Parameter 'uptime' is not subscribed");
+    ASSERT_TRUE(nexaltest::waitFor([&] { return logLines.contains(warning); }));
+    EXPECT_TRUE(monitorReceived.contains(QString::fromStdString(telegram)));
+
+    // 3. Change the user level (synchronous; the password travels as Latin-1).
+    shown.clear();
+    const NexalRequestError changed = system.changeUserLevel(1, QStringLiteral("s\u00e9rvice"));
+    EXPECT_EQ(changed.code(), 0) << changed.text().toStdString();
+    EXPECT_EQ(changed.text(), QString());
+    EXPECT_EQ(shown, (QStringList{"changing 1", "changing 0", "level 1"}));
+    EXPECT_EQ(system.userLevel(), 1);
+    EXPECT_EQ(system.userLevelName(system.userLevel()), QStringLiteral("SERVICE"));
+    EXPECT_EQ(peer.commandUserLevel(), 1);
+    // The command travels on the command line and is shown; the monitoring
+    // line's telegram, which carries the password, reaches the controller but
+    // is never shown.
+    // (The SDK writes the password as an escaped string literal.)
+    EXPECT_TRUE(peer.waitForReceived(Line::Monitor, "(change-ul 1 \"s\\xE9rvice\")\n", 5s))
+        << peer.received(Line::Monitor);
+    ASSERT_TRUE(nexaltest::waitFor(
+        [&] { return commandSent.contains(QStringLiteral("(exec 'change-ul 1 ")); }))
+        << commandSent.toStdString();
+    nexaltest::settle();
+    EXPECT_FALSE(monitorSent.contains(QStringLiteral("change-ul"))) << monitorSent.toStdString();
+
+    // 4. Disconnect: announced as asked for, not as a loss.
+    shown.clear();
+    ASSERT_TRUE(system.disconnectAsync());
+    ASSERT_TRUE(nexaltest::waitFor([&] { return shown.contains(QStringLiteral("toggled 0")); }));
+    nexaltest::settle();
+    EXPECT_EQ(shown,
+              (QStringList{"disconnecting", "changed 0 0", "disconnected", "toggled 0"}));
+    EXPECT_FALSE(system.isConnected());
+    EXPECT_TRUE(peer.waitForClosed(Line::Command, 5s));
+
+    EXPECT_EQ(offThread, 0);
+    EXPECT_EQ(log.handler->countAtLeast(melix::LogMessage::Error), 0);
+    peer.stop();
 }

@@ -9,6 +9,8 @@
 #include <MelixNexal/nexalevent.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include <MelixMain/standardlogconfiguration.h>
+
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
@@ -130,6 +132,24 @@ TEST(NexalController, SdkLogLinesBecomeRecordsAfterTheCallbackReturned)
                       .arg(cases[i].sdkLevel));
         EXPECT_FALSE(record.isInternal());
     }
+}
+
+TEST(NexalController, SdkLineErrorsReachTheUserInNormalMode)
+{
+    // The program's normal configuration drops Debug records; the SDK's line
+    // errors ("Communication timeout") must not be among them.
+    LogCapture log;
+    melix::applyStandardLogConfiguration(log.dispatcher, false);
+    const InstalledCallbacks callbacks;
+    callbacks.log(0, nullptr, nullptr, "Communication timeout");
+    callbacks.log(1, nullptr, nullptr, "error telegram");
+    ASSERT_TRUE(nexaltest::waitFor([&] { return log.records().size() >= 2; }));
+    nexaltest::settle();
+    ASSERT_EQ(log.records().size(), 2u);
+    EXPECT_EQ(log.records()[0].text(), QStringLiteral("(SDK-Log) Communication timeout"));
+    EXPECT_EQ(log.records()[0].level(), melix::LogMessage::Error);
+    EXPECT_EQ(log.records()[1].text(), QStringLiteral("(SDK-Log) error telegram"));
+    EXPECT_EQ(log.records()[1].level(), melix::LogMessage::Info);
 }
 
 TEST(NexalController, SdkLogTextIsReadAsUtf8)

@@ -168,9 +168,11 @@ TEST(NexalSystem, APasswordThatLatin1CannotCarryIsRefused)
     const NexalRequestError error =
         system.changeUserLevel(2, QStringLiteral("hunter\u20ac\u4e2d\u20ac"));
     EXPECT_EQ(error.code(), -10000);
-    EXPECT_TRUE(error.text().contains(QStringLiteral("Latin-1")));
-    EXPECT_TRUE(error.text().contains(QStringLiteral("\u20ac\u4e2d")));
-    EXPECT_FALSE(error.text().contains(QStringLiteral("hunter")));
+    EXPECT_EQ(error.text(), QStringLiteral("The password contains characters that cannot be "
+                                           "sent to the controller; only Latin-1 characters "
+                                           "are allowed"));
+    // The message shows no part of the password, and nothing is logged.
+    EXPECT_TRUE(log.records().empty());
     EXPECT_EQ(changing.size(), 0);
     EXPECT_EQ(changed.size(), 0);
 

@@ -61,6 +61,17 @@ public:
     std::vector<melix::LogMessage> records;
 };
 
+// Hands every record on as a Qt signal, as the program's log display does.
+class LogLineRelay : public QObject, public melix::LogMessageHandler
+{
+    Q_OBJECT
+public:
+    void handle(melix::LogMessage &record) override { emit logLine(record.level(), record.text()); }
+
+signals:
+    void logLine(int level, const QString &text);
+};
+
 // Installs a global dispatcher with a recording handler for the lifetime of
 // the object (records published while no capture exists are dropped).
 class LogCapture

@@ -2,6 +2,8 @@
 #define MELIXNEXAL_NEXALCONTROLLER_H
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -57,6 +59,11 @@ private:
     ~NexalController() override;
 
     void pollWithinBudget();
+    // The local date and time of an SDK time stamp (milliseconds since
+    // 1970-01-01 UTC), made with the local offset from UTC read at most once
+    // a second: asking the time zone for every value is far too slow when
+    // hundreds of monitored values arrive each second.
+    QDateTime localTimestamp(qint64 milliseconds);
     void _handleFoundSystem(FoundNexalSystemEvent *event);
 
     static void _dRequestCallbackHandler(d_req *request, int code, const char *text);
@@ -70,6 +77,8 @@ private:
     unsigned int m_searchCounter = 0;
     d_req *m_browseRequest = nullptr;
     QMap<unsigned int, QByteArray> m_outputBuffers;
+    QElapsedTimer m_utcOffsetAge;
+    int m_utcOffsetSeconds = 0;
 };
 
 } // namespace melix

@@ -40,8 +40,8 @@ bool dValueFromVariant(const QVariant &value, d_value **destination, int sdkType
 
 // Converts an SDK value. expectedSdkType -1 accepts every type. On failure
 // *out is left unchanged. An integer outside the 32-bit range cannot be carried
-// and fails, as do error values. A void value gives a QVariant of type
-// QMetaType::User without a value of its own.
+// and fails, as do error values. A void value gives a QVariant holding the
+// marker melix::NexalVoidResult (nexalvoidresult.h).
 bool variantFromDValue(const d_value *value, QVariant *out, int expectedSdkType);
 
 // QVariant type id of an SDK value type; QMetaType::UnknownType (0) for others.
