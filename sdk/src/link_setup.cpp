@@ -16,21 +16,6 @@
 
 namespace {
 
-// Runs a synchronous request on the system's queue and returns its result
-// code: the error code of an error value, else the integer (0).
-int run_synchronous(d_system &system, const d_req_ptr &req)
-{
-    system.enqueue_request(req);
-    req->wait();
-    const d_value result = *req->result();
-    req->clear_keep();
-    if (const d_value::error_payload *error = result.error_info())
-        return error->code;
-    if (const std::int64_t *status = result.int_payload())
-        return static_cast<int>(*status);
-    return 0;
-}
-
 // The lines of the listing by the path they name (the text before the
 // first space); a line without a space names nothing.
 class listing_index
@@ -110,6 +95,19 @@ d_req *d_system::enqueue_request(const d_req_ptr &req)
     return queue_.enqueue(req);
 }
 
+int d_system::run_synchronous(const d_req_ptr &req)
+{
+    enqueue_request(req);
+    req->wait();
+    const d_value result = *req->result();
+    req->clear_keep();
+    if (const d_value::error_payload *error = result.error_info())
+        return error->code;
+    if (const std::int64_t *status = result.int_payload())
+        return static_cast<int>(*status);
+    return 0;
+}
+
 int d_system::tcp_conn(const char *host, int cmd_port, int mon_port)
 {
     if (link_ && link_->state() != d_link::disconnected)
@@ -138,7 +136,7 @@ void d_system::set_prompt_mode(int flag)
 
 int d_system::connect()
 {
-    return run_synchronous(*this, std::make_shared<d_connect_req>(true, this));
+    return run_synchronous(std::make_shared<d_connect_req>(true, this));
 }
 
 d_req *d_system::connect_async()
@@ -148,7 +146,7 @@ d_req *d_system::connect_async()
 
 int d_system::disconnect()
 {
-    return run_synchronous(*this, std::make_shared<d_disconnect_req>(true, this));
+    return run_synchronous(std::make_shared<d_disconnect_req>(true, this));
 }
 
 d_req *d_system::disconnect_async()

@@ -72,17 +72,7 @@ int d_param::set(const d_value &value)
 {
     if (!connected(*this))
         return -25;
-    d_system *system = this->system();
-    const auto req = std::make_shared<d_param_set_req>(true, this, value);
-    system->enqueue_request(req);
-    req->wait();
-    const d_value result = *req->result();
-    req->clear_keep();
-    if (const d_value::error_payload *error = result.error_info())
-        return error->code;
-    if (const std::int64_t *status = result.int_payload())
-        return static_cast<int>(*status);
-    return 0;
+    return system()->run_synchronous(std::make_shared<d_param_set_req>(true, this, value));
 }
 
 d_req *d_param::get_async()

@@ -66,6 +66,9 @@ struct d_system : d_object
     d_req_queue &queue() { return queue_; }
     // Hands the request to the queue and returns it.
     d_req *enqueue_request(const d_req_ptr &req);
+    // Hands a synchronous request to the queue, waits for it and returns its
+    // result code: the error code of an error value, else the integer (0).
+    int run_synchronous(const d_req_ptr &req);
 
     // Link set-up: a TCP link (host name or address, command port,
     // monitoring port, 0 for none) or a serial link (port name, baud rate,
