@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "devicetest.h"
 #include "testpeer/scriptedcontroller.h"
 
 using namespace melix;
@@ -94,50 +95,20 @@ private:
     QObject m_context;
 };
 
-class CommandTest : public ::testing::Test
+class CommandTest : public nexaltest::DeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        peer = std::make_unique<ScriptedController>(
-            testpeer::DeviceModel::fromFile(ScriptedController::testDescriptionPath()));
-        peer->start();
-        system = std::make_unique<NexalSystem>();
-        ASSERT_TRUE(system->buildTreeFromXml(nexaltest::testDeviceXml()));
-    }
-
-    void TearDown() override
-    {
-        system.reset();
-        if (peer)
-            peer->stop();
-    }
-
-    bool connect()
-    {
-        QSignalSpy toggled(system.get(), &AbstractSystem::connectedToggled);
-        if (!system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
-                                     peer->monitorPort()))
-            return false;
-        return nexaltest::waitFor([&] { return !toggled.isEmpty(); }) && system->isConnected();
-    }
-
     NexalCommand *command(const char *path) const
     {
-        return static_cast<NexalCommand *>(
-            system->findNexalObject(QString::fromLatin1(path), &NexalCommand::staticMetaObject));
+        return find<NexalCommand>(QString::fromLatin1(path));
     }
-
-    LogCapture log;
-    std::unique_ptr<ScriptedController> peer;
-    std::unique_ptr<NexalSystem> system;
 };
 
 } // namespace
 
 TEST_F(CommandTest, ResultsArgumentsAndOutputReachTheirRequesterByIdAndSender)
 {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connectSystem());
     NexalCommand *save = command("laser1:config:save");
     NexalCommand *markAsRead = command("system-messages:mark-as-read");
     NexalCommand *errorLog = command("error-log");
@@ -206,7 +177,7 @@ TEST_F(CommandTest, ResultsArgumentsAndOutputReachTheirRequesterByIdAndSender)
 
 TEST_F(CommandTest, InputDataTravelsWithTheExecution)
 {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connectSystem());
     NexalCommand *import = command("laser1:config:import");
     ASSERT_NE(import, nullptr);
     ResponseLog responses(import);
@@ -234,7 +205,7 @@ TEST_F(CommandTest, InputDataTravelsWithTheExecution)
 
 TEST_F(CommandTest, RefusedExecutionsCarryTheDevicesCodeAndText)
 {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connectSystem());
     NexalCommand *load = command("laser1:config:load");
     ASSERT_NE(load, nullptr);
     peer->script(Verb::Exec, "laser1:config:load", Reply::error(-16, "device access error"), 1);
@@ -271,7 +242,7 @@ TEST_F(CommandTest, RefusedExecutionsCarryTheDevicesCodeAndText)
 
 TEST_F(CommandTest, SynchronousExecutionsReturnTheResult)
 {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connectSystem());
     peer->setCommandResult("system-summary", "\"all fine\"");
     peer->setCommandResult("system-messages:mark-as-read", "5");
 
@@ -296,7 +267,7 @@ TEST_F(CommandTest, SynchronousExecutionsReturnTheResult)
 
 TEST_F(CommandTest, SynchronousExecutionWithInputSendsItAndLeavesTheOutputAlone)
 {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connectSystem());
     NexalCommand *import = command("laser1:config:import");
     const QByteArray input("abc\0def", 7);
     QByteArray output;
@@ -321,7 +292,7 @@ TEST_F(CommandTest, SynchronousExecutionWithInputSendsItAndLeavesTheOutputAlone)
 
 TEST_F(CommandTest, ArgumentsThatCannotBeConvertedAreReportedAndNothingIsSent)
 {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connectSystem());
     NexalCommand *save = command("laser1:config:save");
     ResponseLog responses(save);
 
@@ -391,7 +362,7 @@ TEST(Command, WithoutSdkRequestTheAskerHearsOfTheFailure)
 
 TEST_F(CommandTest, AWidgetSignalExecutesWithTheWidgetAsAsker)
 {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connectSystem());
     NexalCommand *store = command("laser1:dl:store");
     QObject button;
     ASSERT_TRUE(store->connectToObject(&button, SIGNAL(objectNameChanged(QString))));
@@ -413,7 +384,7 @@ TEST_F(CommandTest, AWidgetSignalExecutesWithTheWidgetAsAsker)
 
 TEST_F(CommandTest, AnAskerDeletedBeforeTheResultIsNotAddressed)
 {
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connectSystem());
     NexalCommand *store = command("laser1:dl:store");
     peer->script(Verb::Exec, "laser1:dl:store", Reply::normal().after(200ms), 1);
     ResponseLog responses(store);
@@ -585,7 +556,7 @@ TEST_F(CommandTest, StatesFollowConnectionAndUserLevel)
 
     store->emitCurrentState();
     EXPECT_EQ(widget.lastState, MelixObjectCommandStates::Disconnected);
-    ASSERT_TRUE(connect());
+    ASSERT_TRUE(connectSystem());
     EXPECT_TRUE(nexaltest::waitFor([&] { return widget.lastState == MelixObjectCommandStates::Executable; }));
     store->emitCurrentState();
     EXPECT_EQ(widget.lastState, MelixObjectCommandStates::Executable);

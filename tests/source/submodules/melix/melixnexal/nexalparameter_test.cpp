@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "devicetest.h"
 #include "testpeer/scriptedcontroller.h"
 
 using namespace melix;
@@ -214,61 +215,14 @@ public slots:
 namespace {
 
 // One connected system on a fresh scripted controller.
-class ParameterTest : public ::testing::Test
+class ParameterTest : public nexaltest::DeviceTest
 {
 protected:
     void SetUp() override
     {
-        peer = std::make_unique<ScriptedController>(
-            testpeer::DeviceModel::fromFile(ScriptedController::testDescriptionPath()));
-        peer->start();
-        system = std::make_unique<NexalSystem>();
-        ASSERT_TRUE(system->buildTreeFromXml(nexaltest::testDeviceXml()));
+        DeviceTest::SetUp();
         ASSERT_TRUE(connectSystem());
     }
-
-    void TearDown() override
-    {
-        system.reset();
-        peer->stop();
-    }
-
-    bool connectSystem()
-    {
-        QSignalSpy toggled(system.get(), &AbstractSystem::connectedToggled);
-        if (!system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
-                                     peer->monitorPort()))
-            return false;
-        return nexaltest::waitFor([&] { return !toggled.isEmpty(); }) && system->isConnected();
-    }
-
-    // Waits for the controller to have received text on the line while the
-    // event loop, and with it the SDK's poll timer, runs.
-    bool receivedOn(Line line, const std::string &text) const
-    {
-        return nexaltest::waitFor(
-            [&] { return peer->received(line).find(text) != std::string::npos; });
-    }
-
-    template <typename T = ActualNexalParameter>
-    T *find(const QString &path) const
-    {
-        return static_cast<T *>(system->findNexalObject(path, &T::staticMetaObject));
-    }
-
-    // How many requests of the line start with text.
-    int receivedCount(const std::string &text) const
-    {
-        const std::string all = peer->received(Line::Command);
-        int count = 0;
-        for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
-            ++count;
-        return count;
-    }
-
-    LogCapture log;
-    std::unique_ptr<ScriptedController> peer;
-    std::unique_ptr<NexalSystem> system;
 };
 
 // ---- reads, writes and refusals of every typed kind ------------------------------------
@@ -396,7 +350,7 @@ TEST_P(TypedParameter, RefusedWriteReachesTheFourArgumentSignalsOnly)
     EXPECT_EQ(warnings[0].details(), QStringLiteral("ErrorCode:-13 ErrorMessage:invalid value"));
     // A failed write is not read back.
     nexaltest::settle();
-    EXPECT_EQ(receivedCount(std::string("(param-ref '") + c.path + ")"), 0);
+    EXPECT_EQ(receivedCount(Line::Command, std::string("(param-ref '") + c.path + ")"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TypedParameter, ::testing::ValuesIn(typedCases),
@@ -450,7 +404,7 @@ TEST_F(ParameterTest, UnconvertibleWriteSendsNothing)
                   .size(),
               1u);
     nexaltest::settle();
-    EXPECT_EQ(receivedCount("(param-set!"), 0);
+    EXPECT_EQ(receivedCount(Line::Command, "(param-set!"), 0);
 }
 
 TEST(ParameterWithoutSystem, QueryThatTheLibraryDoesNotQueueIsReported)
@@ -478,13 +432,13 @@ TEST_F(ParameterTest, SynchronousReadsOfValueCachedValueAndSetValue)
     EXPECT_EQ(error, NexalRequestError());
     // The cached value is what the last read brought, without a request.
     peer->setValue("laser1:dl:cc:current-set", "14.0");
-    const int refsBefore = receivedCount("(param-ref");
+    const int refsBefore = receivedCount(Line::Command, "(param-ref");
     error = NexalRequestError(-1, QStringLiteral("untouched"));
     EXPECT_EQ(current->synchronousGetCachedRealParam(&error), 12.5);
     EXPECT_EQ(error, NexalRequestError());
-    EXPECT_EQ(receivedCount("(param-ref"), refsBefore);
+    EXPECT_EQ(receivedCount(Line::Command, "(param-ref"), refsBefore);
     EXPECT_EQ(current->synchronousGetParamSetValueVariant(&error), QVariant(13.75));
-    EXPECT_EQ(receivedCount("(param-gsv 'laser1:dl:cc:current-set)"), 1);
+    EXPECT_EQ(receivedCount(Line::Command, "(param-gsv 'laser1:dl:cc:current-set)"), 1);
 
     auto *label = find<NexalStringParameter>(QStringLiteral("system-label"));
     peer->setValue("system-label", "\"lab\"");
@@ -856,7 +810,7 @@ TEST_F(ParameterTest, RetryScheduleSlowsDownAndEndsAtTheFortiethTick)
     ASSERT_EQ(timeouts.size(), 1u);
     EXPECT_TRUE(timeouts[0].isInternal());
     nexaltest::settle();
-    EXPECT_EQ(receivedCount("(param-ref 'laser1:scan:signal-type)"), 39);
+    EXPECT_EQ(receivedCount(Line::Command, "(param-ref 'laser1:scan:signal-type)"), 39);
 }
 
 TEST_F(ParameterTest, RetryStopsAtTheFirstValueAndRestartsFromTheBeginning)
@@ -921,7 +875,7 @@ TEST_F(ParameterTest, RetryOfAnInaccessibleParameterSendsNothingAndTimesOutSilen
         gate.tick();
     EXPECT_EQ(retryTimerOf(parameter).id, -1);
     nexaltest::settle();
-    EXPECT_EQ(receivedCount("(param-ref 'laser1:dl:cc:voltage-clip"), 0);
+    EXPECT_EQ(receivedCount(Line::Command, "(param-ref 'laser1:dl:cc:voltage-clip"), 0);
     EXPECT_TRUE(log.handler->startingWith(QStringLiteral("queryUntilSuccessOrTimeout")).empty());
 }
 

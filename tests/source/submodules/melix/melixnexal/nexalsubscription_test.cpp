@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "devicetest.h"
 #include "testpeer/scriptedcontroller.h"
 
 using namespace melix;
@@ -235,61 +236,13 @@ TEST(SubscriptionTable, DisconnectMakesTheSubscriptionPendingUntilTheNextConnect
 
 // ---- monitored device parameters --------------------------------------------------------
 
-class Monitoring : public ::testing::Test
+class Monitoring : public nexaltest::DeviceTest
 {
 protected:
     void SetUp() override
     {
-        peer = std::make_unique<ScriptedController>(
-            testpeer::DeviceModel::fromFile(ScriptedController::testDescriptionPath()));
-        peer->start();
-        system = std::make_unique<NexalSystem>();
-        ASSERT_TRUE(system->buildTreeFromXml(nexaltest::testDeviceXml()));
+        DeviceTest::SetUp();
         ASSERT_TRUE(connectSystem());
-    }
-
-    void TearDown() override
-    {
-        system.reset();
-        peer->stop();
-    }
-
-    bool connectSystem()
-    {
-        QSignalSpy toggled(system.get(), &AbstractSystem::connectedToggled);
-        if (!system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
-                                     peer->monitorPort()))
-            return false;
-        return nexaltest::waitFor([&] { return !toggled.isEmpty(); }) && system->isConnected();
-    }
-
-    bool disconnectSystem()
-    {
-        QSignalSpy toggled(system.get(), &AbstractSystem::connectedToggled);
-        return system->disconnect() && nexaltest::waitFor([&] { return !toggled.isEmpty(); });
-    }
-
-    // Waits for the controller to have received text on the line while the
-    // event loop, and with it the SDK's poll timer, runs.
-    bool receivedOn(Line line, const std::string &text) const
-    {
-        return nexaltest::waitFor(
-            [&] { return peer->received(line).find(text) != std::string::npos; });
-    }
-
-    template <typename T = ActualNexalParameter>
-    T *find(const QString &path) const
-    {
-        return static_cast<T *>(system->findNexalObject(path, &T::staticMetaObject));
-    }
-
-    int receivedCount(Line line, const std::string &text) const
-    {
-        const std::string all = peer->received(line);
-        int count = 0;
-        for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
-            ++count;
-        return count;
     }
 
     // Whether the controller holds the subscription on the given monitoring
@@ -319,10 +272,6 @@ protected:
                               QOverload<QVariant, QDateTime, NexalRequestError,
                                         NexalParameterRequestType>::of(&NexalParameter::valueChanged));
     }
-
-    LogCapture log;
-    std::unique_ptr<ScriptedController> peer;
-    std::unique_ptr<NexalSystem> system;
 };
 
 TEST_F(Monitoring, ControllerFollowsTheAggregateAsSubscribersComeAndGo)

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 
+#include "devicetest.h"
 #include "testpeer/scriptedcontroller.h"
 
 using namespace melix;
@@ -804,39 +805,14 @@ TEST(VirtualKinds, CombinedBoolsFollowTheirSources)
 
 namespace {
 
-class VirtualOnDevice : public ::testing::Test
+class VirtualOnDevice : public nexaltest::DeviceTest
 {
 protected:
     void SetUp() override
     {
-        peer = std::make_unique<ScriptedController>(
-            testpeer::DeviceModel::fromFile(ScriptedController::testDescriptionPath()));
-        peer->start();
-        system = std::make_unique<NexalSystem>();
-        ASSERT_TRUE(system->buildTreeFromXml(nexaltest::testDeviceXml()));
-        QSignalSpy toggled(system.get(), &AbstractSystem::connectedToggled);
-        ASSERT_TRUE(system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
-                                            peer->monitorPort()));
-        ASSERT_TRUE(nexaltest::waitFor([&] { return !toggled.isEmpty(); }));
-        ASSERT_TRUE(system->isConnected());
+        DeviceTest::SetUp();
+        ASSERT_TRUE(connectSystem());
     }
-
-    void TearDown() override
-    {
-        system.reset();
-        if (peer)
-            peer->stop();
-    }
-
-    template <typename T>
-    T *find(const char *path) const
-    {
-        return static_cast<T *>(system->findNexalObject(QString::fromLatin1(path), &T::staticMetaObject));
-    }
-
-    LogCapture log;
-    std::unique_ptr<ScriptedController> peer;
-    std::unique_ptr<NexalSystem> system;
 };
 
 } // namespace
