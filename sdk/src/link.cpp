@@ -43,6 +43,13 @@ void d_link::detach()
     close_lines();
 }
 
+void d_link::retire()
+{
+    lock_type lock(mutex_);
+    reply_timer_.cancel();
+    close_lines();
+}
+
 void d_link::close_lines() {}
 
 void d_link::collect_socket_fds(std::vector<int> &) const {}

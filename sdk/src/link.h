@@ -74,10 +74,16 @@ public:
 
     // The owner; null once the system has let go of the link.
     d_system *system() const { return system_; }
-    // Called by the system when it drops the link (replaced or destroyed):
-    // the link forgets its system, closes its lines and from then on only
-    // lets its outstanding completions run out.
+    // Called by the system when it is destroyed: the link forgets its
+    // system, closes its lines and from then on only lets its outstanding
+    // completions run out.
     void detach();
+    // Called by the system when a new link replaces this one (which is
+    // disconnected then): the lines are closed, and the completions still
+    // under way (a refusal posted to the loop, the aborted read of a request
+    // whose line went down) still settle their requests in the system's
+    // queue, so none of them is lost or blocks the queue.
+    void retire();
 
     // Plain reads under the link lock.
     int state() const;

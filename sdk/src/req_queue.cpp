@@ -133,10 +133,9 @@ void d_req_queue::process_queue()
                     // in a later pass.
                     request->cancel();
                     d_system *system = system_;
-                    boost::asio::post(event_loop::instance().context(), [system, request] {
-                        // Only while the queue still holds the request is
-                        // the queue (and its system) still there.
-                        if (request.use_count() > 1)
+                    const std::weak_ptr<char> alive = alive_;
+                    boost::asio::post(event_loop::instance().context(), [system, alive] {
+                        if (!alive.expired())
                             system->queue().process();
                     });
                 }
@@ -192,6 +191,13 @@ void d_req_queue::pump_or_pause()
         pause_between_polls();
 }
 
+bool d_req_queue::settled(bool with_subscriptions) const
+{
+    const auto delivering = [](const auto &req) { return req->delivering(); };
+    return std::all_of(requests_.begin(), requests_.end(), delivering) &&
+           (!with_subscriptions || std::all_of(subscriptions_.begin(), subscriptions_.end(), delivering));
+}
+
 void d_req_queue::cancel_all()
 {
     std::vector<std::shared_ptr<d_monitor_req>> subscriptions;
@@ -209,23 +215,23 @@ void d_req_queue::cancel_all()
                     process_queue();
                     if (!subscriptions_.empty())
                         schedule_subscriptions();
-                    if (requests_.empty())
+                    if (settled(false))
                         break;
                 }
                 pump_or_pause();
             }
             drain();
-            return;
-        }
-        const std::shared_ptr<d_link> link = system_->link();
-        std::lock_guard<std::recursive_mutex> guard(mutex_);
-        for (const auto &sub : subscriptions) {
-            // The link writes the "(remove" telegram of a canceled
-            // subscription.
-            if (link)
-                link->execute(sub);
-            sub->complete_with_error(-26, canceled_text);
-            sub->mark_finished();
+        } else {
+            const std::shared_ptr<d_link> link = system_->link();
+            std::lock_guard<std::recursive_mutex> guard(mutex_);
+            for (const auto &sub : subscriptions) {
+                // The link writes the "(remove" telegram of a canceled
+                // subscription.
+                if (link)
+                    link->execute(sub);
+                sub->complete_with_error(-26, canceled_text);
+                sub->mark_finished();
+            }
         }
     } else {
         std::lock_guard<std::recursive_mutex> guard(mutex_);
@@ -237,6 +243,9 @@ void d_req_queue::cancel_all()
     {
         std::lock_guard<std::recursive_mutex> guard(mutex_);
         for (const auto &sub : subscriptions_) {
+            // Only one whose completion is being delivered further up the
+            // stack can be left on a polled link: it completes no more.
+            sub->end();
             if (sub.get() == d_monitor_req::last_update())
                 d_monitor_req::set_last_update(nullptr);
         }
@@ -259,7 +268,7 @@ void d_req_queue::drain()
             process_queue();
             if (link_polled() && !subscriptions_.empty())
                 schedule_subscriptions();
-            if (requests_.empty() && subscriptions_.empty())
+            if (settled(true))
                 return;
         }
         pump_or_pause();
@@ -296,6 +305,10 @@ void d_req_queue::schedule_subscriptions()
         }
         if (state == d_req_state::finished)
             continue;
+        // Its completion is being delivered further up the stack; the
+        // others keep their turn.
+        if (sub->delivering())
+            continue;
         if (!readable_now(*sub, *system_)) {
             sub->advance_due(now);
             continue;
@@ -324,10 +337,9 @@ void d_req_queue::schedule_subscriptions()
     const auto wait = earliest > now ? (earliest - now) : boost::posix_time::time_duration(0, 0, 0);
     subscription_timer_.expires_after(std::chrono::microseconds(wait.total_microseconds()));
     d_system *system = system_;
-    subscription_timer_.async_wait([system](const boost::system::error_code &error) {
-        // An aborted wait may belong to a queue that is gone: look at
-        // nothing else then.
-        if (!error)
+    const std::weak_ptr<char> alive = alive_;
+    subscription_timer_.async_wait([system, alive](const boost::system::error_code &error) {
+        if (!error && !alive.expired())
             system->queue().process();
     });
 }

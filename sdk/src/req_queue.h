@@ -56,7 +56,8 @@ public:
     // (or complete as canceled when the system is disconnected).
     void cancel_all();
     // Waits, pumping the event loop, until the request queue and the
-    // subscription list are empty.
+    // subscription list are empty (but for what is being delivered further
+    // up the stack, when a callback deletes or rebuilds the system).
     void drain();
 
     // ---- subscriptions --------------------------------------------------
@@ -108,12 +109,21 @@ private:
     // Runs ready handlers of the event loop without blocking; when none ran,
     // pauses 10 ms.
     void pump_or_pause();
+    // Nothing is left in the request queue (and, with subscriptions, in the
+    // subscription list) but what is being delivered further up the stack
+    // (a host may delete a system from inside a completion callback). Lock
+    // held.
+    bool settled(bool with_subscriptions) const;
 
     std::deque<d_req_ptr> requests_;
     std::vector<std::shared_ptr<d_monitor_req>> subscriptions_;
     d_system *system_;
     boost::asio::steady_timer subscription_timer_;
     std::recursive_mutex mutex_;
+    // Handlers the queue leaves on the event loop hold it weakly: one that
+    // runs after the queue (and its system) has gone does nothing, even when
+    // its wait had already expired before the queue went.
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 #endif

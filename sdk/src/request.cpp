@@ -73,8 +73,15 @@ void d_req::complete(int code, const char *text)
 {
     if (!silent_) {
         event_loop::instance().count_completion();
-        if (d_req_callback cb = host_callbacks::request())
+        if (d_req_callback cb = host_callbacks::request()) {
+            struct delivery_scope
+            {
+                int &count;
+                explicit delivery_scope(int &c) : count(c) { ++count; }
+                ~delivery_scope() { --count; }
+            } scope(delivering_);
             cb(this, code, text);
+        }
     }
     const bool reused = type_ == d_req_type::browse || type_ == d_req_type::monitor;
     state_ = reused && state_ != d_req_state::cancel_requested ? d_req_state::queued

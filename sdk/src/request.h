@@ -103,6 +103,10 @@ struct d_req
     void set_state(d_req_state state) { state_ = state; }
     bool silent() const { return silent_; }
     bool keep() const { return keep_; }
+    // The request callback for this request is running (further up the
+    // stack). Whoever runs it holds the request, so the queue may let go of
+    // it: a wait for the queue to empty does not wait for it.
+    bool delivering() const { return delivering_ > 0; }
 
     // The root system of the target (whose queue carries the request);
     // null for a request without target.
@@ -122,6 +126,7 @@ private:
     d_req_state state_ = d_req_state::queued;
     bool silent_;
     bool keep_;
+    int delivering_ = 0;
 };
 
 using d_req_ptr = std::shared_ptr<d_req>;

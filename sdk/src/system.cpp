@@ -1,5 +1,7 @@
 #include "system.h"
 
+#include <algorithm>
+
 #include "link.h"
 #include "param.h"
 #include "text.h"
@@ -13,6 +15,10 @@ d_system::~d_system()
     // Completions still under way on the link must not reach this system.
     if (link_)
         link_->detach();
+    for (const auto &retired : retired_links_) {
+        if (const std::shared_ptr<d_link> link = retired.lock())
+            link->detach();
+    }
 }
 
 d_type *d_system::find_type(std::string_view name) const
@@ -26,8 +32,14 @@ d_type *d_system::find_type(std::string_view name) const
 
 void d_system::set_link(std::shared_ptr<d_link> link)
 {
-    if (link_)
-        link_->detach();
+    if (link_) {
+        // Its outstanding completions still settle their requests here.
+        link_->retire();
+        retired_links_.erase(std::remove_if(retired_links_.begin(), retired_links_.end(),
+                                            [](const std::weak_ptr<d_link> &l) { return l.expired(); }),
+                             retired_links_.end());
+        retired_links_.push_back(link_);
+    }
     link_ = std::move(link);
 }
 

@@ -139,6 +139,9 @@ private:
     std::string label_;
     int xml_provider_port_ = 0;
     std::shared_ptr<d_link> link_;
+    // Links replaced by a later one whose completions may still be under
+    // way; they are cut off from the system when it is destroyed.
+    std::vector<std::weak_ptr<d_link>> retired_links_;
     d_req_queue queue_;
     d_param *user_level_param_ = nullptr;
 };

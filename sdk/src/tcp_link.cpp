@@ -365,7 +365,10 @@ void d_tcp_link::open_monitor_line(const d_req_ptr &req, const error_code &error
         mon_line_.socket.close(ignored);
         log_message(log_warning, req.get(), nullptr, prefixed("Cannot open monitor line: ", error));
         if (state_ != disconnected) {
-            req->mark_sent();
+            // The connect request stays on the line until its command line,
+            // whose connect or first read now ends aborted, has failed it:
+            // the queue takes no other request (a new connect would make
+            // that completion stale and leave the request unanswered).
             state_ = disconnected;
             lock.unlock();
             queue_fail_subscription_not_connected();
@@ -504,8 +507,11 @@ void d_tcp_link::on_timeout(const d_req_ptr &req, const error_code &error)
     if (error == boost::asio::error::operation_aborted)
         return;
     // A wait that expired just as its reply arrived belongs to a request
-    // that has been answered: the timer has been armed again since.
+    // that has been answered: the timer has been armed again since, or the
+    // request has left the line (which must then stay open for the next).
     if (reply_timer_.expiry() > std::chrono::steady_clock::now())
+        return;
+    if (req && req->state() != d_req_state::in_progress && req->state() != d_req_state::cancel_in_progress)
         return;
     error_code close_error;
     cmd_line_.socket.close(close_error);

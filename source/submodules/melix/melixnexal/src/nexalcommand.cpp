@@ -1,6 +1,7 @@
 #include "MelixNexal/nexalcommand.h"
 
 #include "MelixNexal/abstractsystem.h"
+#include "MelixNexal/nexalcontroller.h"
 #include "MelixNexal/nexalevent.h"
 #include "MelixNexal/nexalimplhelper.h"
 #include "MelixNexal/nexalrequesttype.h"
@@ -57,7 +58,13 @@ NexalCommand::NexalCommand(QObject *parent, d_object *sdkObject, const QString &
 
 NexalCommand::~NexalCommand()
 {
-    qDeleteAll(m_inputs);
+    // The SDK may still have to send an execution queued with input (the
+    // system sends what is queued before it disconnects): such a copy stays
+    // with the controller until its request completes.
+    for (auto it = m_inputs.begin(); it != m_inputs.end(); ++it) {
+        if (!NexalController::instance()->adoptInput(it.key(), it.value()))
+            delete it.value();
+    }
     m_inputs.clear();
 }
 
@@ -269,6 +276,7 @@ NexalRequestId NexalCommand::_execute(const QVariantList &arguments, const QByte
         // Request ids are unique, so an id is never present twice; should it
         // be, the SDK still reads the new copy, which therefore stays too.
         m_inputs.insert(id, copy);
+        NexalController::instance()->noteInputInFlight(id);
     }
     if (asker && !m_senders.contains(id))
         m_senders.insert(id, QPointer<QObject>(asker));

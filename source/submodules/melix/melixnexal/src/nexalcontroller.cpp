@@ -95,6 +95,21 @@ bool NexalController::hasOutputBuffer(unsigned int requestId) const
     return m_outputBuffers.contains(requestId);
 }
 
+void NexalController::noteInputInFlight(unsigned int requestId)
+{
+    m_inputsInFlight.insert(requestId, nullptr);
+}
+
+bool NexalController::adoptInput(unsigned int requestId, QByteArray *input)
+{
+    const auto it = m_inputsInFlight.find(requestId);
+    if (it == m_inputsInFlight.end())
+        return false;
+    delete it.value();
+    it.value() = input;
+    return true;
+}
+
 void NexalController::pollWithinBudget()
 {
     const auto start = std::chrono::steady_clock::now();
@@ -185,6 +200,8 @@ void NexalController::_dRequestCallbackHandler(d_req *request, int code, const c
     // Output collected for the request ends with its completion, whoever
     // takes it; only command executions deliver it.
     const QByteArray output = controller->m_outputBuffers.take(static_cast<unsigned int>(requestId));
+    // The request's input has been sent; a copy left by a deleted command goes.
+    delete controller->m_inputsInFlight.take(static_cast<unsigned int>(requestId));
 
     if (type == NexalRequestType::BROWSE) {
         QCoreApplication::postEvent(controller,

@@ -282,8 +282,15 @@ QString NexalSystem::connectionString() const
 
 int NexalSystem::userLevel() const
 {
-    if (m_cachedUserLevel == -1)
+    if (m_cachedUserLevel == -1 && !m_userLevelUnreadable) {
         m_cachedUserLevel = d_user_level(sdkObject());
+        // While connected the SDK reads the level from the controller when it
+        // has none; should that fail, it would be read again, synchronously,
+        // for every object whose state or visibility is worked out. The level
+        // stays unknown until the cache is cleared.
+        if (m_cachedUserLevel == -1 && isConnected())
+            m_userLevelUnreadable = true;
+    }
     return m_cachedUserLevel;
 }
 
@@ -347,6 +354,7 @@ NexalRequestError NexalSystem::changeUserLevel(int level, const QString &passwor
     emit userLevelChanging(true);
     const int before = userLevel();
     m_cachedUserLevel = -1;
+    m_userLevelUnreadable = false;
 
     const QByteArray passwordBytes = password.toLatin1();
     const int code =
@@ -542,6 +550,7 @@ void NexalSystem::_handleConnectionChangeInCleanContext(bool connection_state)
 void NexalSystem::deliverConnectionChange(bool connectionState)
 {
     m_cachedUserLevel = -1;
+    m_userLevelUnreadable = false;
     if (connectionState) {
         emit connectionChanged(true, NexalRequestError(0, QString()));
         emit connected();

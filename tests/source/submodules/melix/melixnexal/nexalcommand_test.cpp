@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -201,6 +202,48 @@ TEST_F(CommandTest, InputDataTravelsWithTheExecution)
     EXPECT_EQ(executions[1].input, std::string());
     EXPECT_EQ(responses.byId(id)->error.code(), 0);
     EXPECT_EQ(responses.byId(emptyId)->error.code(), 0);
+}
+
+// The SDK reads the input of a queued execution when it sends it. A system
+// that is deleted, or whose tree is rebuilt, sends what is queued before it
+// goes on, after the command object is gone; the input must still be there,
+// intact.
+TEST_F(CommandTest, InputOfAQueuedExecutionOutlivesTheCommand)
+{
+    // Large enough to be handed back to the operating system when freed.
+    QByteArray input(4 * 1024 * 1024, '\0');
+    for (int i = 0; i < input.size(); ++i)
+        input[i] = static_cast<char>('a' + i % 23);
+
+    const std::vector<std::pair<const char *, std::function<void()>>> endings = {
+        {"tree rebuilt", [this] { ASSERT_TRUE(system->buildTreeFromXml(nexaltest::testDeviceXml())); }},
+        {"system deleted", [this] { system.reset(); }},
+    };
+    for (const auto &ending : endings) {
+        SCOPED_TRACE(ending.first);
+        if (!system->isConnected()) {
+            ASSERT_TRUE(connectSystem());
+        }
+        peer->clearTraffic();
+        const std::size_t before = peer->executions().size();
+        NexalCommand *store = command("laser1:dl:store");
+        NexalCommand *import = command("laser1:config:import");
+        ASSERT_NE(store, nullptr);
+        ASSERT_NE(import, nullptr);
+        // Keeps the command line busy, so that the import waits in the queue.
+        peer->script(Verb::Exec, "laser1:dl:store", Reply::normal().after(300ms), 1);
+        ASSERT_NE(store->exec(), 0u);
+        ASSERT_TRUE(receivedOn(testpeer::Line::Command, "(exec 'laser1:dl:store"));
+        ASSERT_NE(import->exec(QVariant(QStringLiteral("big")), input), 0u);
+
+        ending.second();
+
+        ASSERT_TRUE(peer->waitForExecutions(before + 2, 10s));
+        const std::vector<testpeer::Execution> executions = peer->executions();
+        ASSERT_EQ(executions.size(), before + 2);
+        EXPECT_EQ(executions[before + 1].path, "laser1:config:import");
+        EXPECT_TRUE(executions[before + 1].input == input.toStdString());
+    }
 }
 
 TEST_F(CommandTest, RefusedExecutionsCarryTheDevicesCodeAndText)

@@ -408,6 +408,37 @@ TEST_F(Connection, TheUserLevelIsCachedUntilTheNextAnnouncementOrChange)
     EXPECT_EQ(system->userLevel(), -1);
 }
 
+// A controller that does not tell its user level is asked once, not once per
+// object whose state is worked out: each question blocks the GUI thread for a
+// round trip.
+TEST_F(Connection, AUserLevelThatCannotBeReadIsNotAskedForAgainAndAgain)
+{
+    const std::string read = "(param-ref 'ul)";
+    const auto reads = [&] {
+        const std::string all = peer->received(Line::Command);
+        int count = 0;
+        for (std::size_t at = all.find(read); at != std::string::npos; at = all.find(read, at + 1))
+            ++count;
+        return count;
+    };
+    peer->script(Verb::ParamRef, "ul", Reply::error(-3, "no such parameter"), 1);
+    ASSERT_TRUE(connectAndWait());
+    EXPECT_EQ(reads(), 1);
+    EXPECT_EQ(system->userLevel(), -1);
+    // Working out every object's state and the filtered child list asks for
+    // the level over and over.
+    system->updateObjectStates(2);
+    EXPECT_FALSE(system->nexalChildren(true).isEmpty());
+    EXPECT_EQ(reads(), 1);
+
+    // The next announced change asks again.
+    ASSERT_TRUE(system->disconnect());
+    ASSERT_TRUE(announced->waitFor(QStringLiteral("toggled 0")));
+    ASSERT_TRUE(connectAndWait());
+    EXPECT_EQ(system->userLevel(), 3);
+    EXPECT_EQ(reads(), 2);
+}
+
 TEST_F(Connection, ChangingTheUserLevelUpdatesObjectsAndTheBothLines)
 {
     ASSERT_TRUE(connectAndWait());

@@ -302,7 +302,7 @@ TEST(DValueFromVariantInPlace, ANestedListFailsWithoutAnInternalReport)
 {
     LogCapture log;
     d_value *created = nullptr;
-    EXPECT_FALSE(dValueFromVariant(QVariant(QVariantList{QVariantList{1}}), &created, 6,
+    EXPECT_FALSE(dValueFromVariant(QVariant(QVariantList{QVariant(QVariantList{1})}), &created, 6,
                                    CheckConvertible, false));
     EXPECT_EQ(created, nullptr);
     EXPECT_TRUE(log.handler->records.empty());

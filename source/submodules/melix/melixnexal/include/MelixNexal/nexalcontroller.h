@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -44,6 +45,15 @@ public:
     // first output line until its completion).
     bool hasOutputBuffer(unsigned int requestId) const;
 
+    // Input data of a command execution is read by the SDK when it sends the
+    // request, which may be after the command object is gone (a system sends
+    // what is queued before it disconnects). noteInputInFlight marks a request
+    // whose input its command holds; adoptInput hands that input over when the
+    // command goes, and it is freed when the request completes. adoptInput
+    // answers false, and takes nothing, for a request that has completed.
+    void noteInputInFlight(unsigned int requestId);
+    bool adoptInput(unsigned int requestId, QByteArray *input);
+
 signals:
     void systemDiscovered(uint searchID, melix::NexalSystem *system);
 
@@ -77,6 +87,9 @@ private:
     unsigned int m_searchCounter = 0;
     d_req *m_browseRequest = nullptr;
     QMap<unsigned int, QByteArray> m_outputBuffers;
+    // Requests whose input is still to be read; the value is the input handed
+    // over by a deleted command, null while the command holds it.
+    QHash<unsigned int, QByteArray *> m_inputsInFlight;
     QElapsedTimer m_utcOffsetAge;
     int m_utcOffsetSeconds = 0;
 };

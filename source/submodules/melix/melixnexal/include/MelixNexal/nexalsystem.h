@@ -112,6 +112,9 @@ private:
     bool m_treeBuilt = false;
     bool m_lastConnectionState = false;
     mutable int m_cachedUserLevel = -1;
+    // The connected controller did not tell its user level: not asked again
+    // until the cache is cleared.
+    mutable bool m_userLevelUnreadable = false;
     QBasicTimer m_deliveryTimer;
     QBasicTimer m_watchTimer;
     bool m_disconnectRequested = false;
