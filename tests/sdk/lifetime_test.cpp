@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-
 #include "link_fixture.h"
 
 namespace {
@@ -18,15 +15,6 @@ using testpeer::Line;
 using testpeer::PushMode;
 using testpeer::Reply;
 using testpeer::Verb;
-
-// A loopback port on which nothing listens.
-std::uint16_t closed_port()
-{
-    boost::asio::io_context context;
-    boost::asio::ip::tcp::acceptor acceptor(
-        context, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-    return acceptor.local_endpoint().port();
-}
 
 class Lifetimes : public link_test
 {

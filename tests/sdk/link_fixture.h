@@ -4,11 +4,15 @@
 #define SDK_TEST_LINK_FIXTURE_H
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,15 @@ struct traffic_record
 };
 
 // "error -10 text", "int 5", "real 1.5", "str abc", "bool 1", "empty", ...
+// A loopback port on which nothing listens.
+inline std::uint16_t closed_port()
+{
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::acceptor acceptor(
+        context, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    return acceptor.local_endpoint().port();
+}
+
 inline std::string describe_value(const d_value *v)
 {
     if (v == nullptr)
