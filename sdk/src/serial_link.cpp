@@ -242,17 +242,7 @@ void d_serial_link::on_connected(const d_req_ptr &req, const error_code &)
         error = serial_check_applied(reading, baud_, framing ? &*framing : nullptr);
 
     if (error) {
-        lock.unlock();
-        on_port_error(error, req);
-        lock.lock();
-        // Also after an aborted operation, which the port-error steps pass
-        // over: a failed connect leaves the port closed.
-        close_port();
-        state_ = disconnected;
-        lock.unlock();
-        req->mark_sent();
-        req->fail(-25, error.message());
-        queue_process();
+        fail_connect(lock, req, error);
         return;
     }
 

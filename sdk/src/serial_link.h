@@ -81,9 +81,11 @@ private:
     void read_drain(const d_req_ptr &req);
     void on_drain_timer(const d_req_ptr &req, const error_code &error, unsigned ticket);
     void on_drain(const d_req_ptr &req, const error_code &error, std::size_t bytes);
-    // A connect that fails once the port is open (handshake write, drain
-    // read, drain cancel): port-error steps, then the request fails with
-    // -25 and the system's message. Lock held on entry, released on return.
+    // A connect that fails once the port is open (settings not applied,
+    // handshake write, drain read, drain cancel): port-error steps, the port
+    // closed (also after an aborted operation, which the port-error steps
+    // pass over), then the request fails with -25 and the system's message.
+    // Lock held on entry, released on return.
     void fail_connect(lock_type &lock, const d_req_ptr &req, const error_code &error);
 
     // Starts (or, when the input already holds a match, posts) a read of

@@ -2,8 +2,6 @@
 
 #include "MelixNexal/virtualgenericparameterproxy.h"
 
-#include <MelixMain/logmessage.h>
-
 #include <algorithm>
 
 namespace melix {
@@ -61,11 +59,7 @@ bool VirtualGenericMultipleParameterProxy::checkSources() const
         if (entry.parameter)
             continue;
         allThere = false;
-        LogMessage(LogMessage::Warning)
-            .setInternal(true)
-            .setText(QStringLiteral("Source parameter of virtual multi parameter is deleted"))
-            .setDetails(QStringLiteral("VirtualType:'%1' VirtualName:'%2'").arg(typeName(), fullName()))
-            .publish();
+        reportMissingSource(QStringLiteral("Source parameter of virtual multi parameter is deleted"));
     }
     return allThere;
 }

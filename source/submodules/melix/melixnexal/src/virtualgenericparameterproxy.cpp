@@ -1,7 +1,5 @@
 #include "MelixNexal/virtualgenericparameterproxy.h"
 
-#include <MelixMain/logmessage.h>
-
 namespace melix {
 
 namespace {
@@ -42,11 +40,7 @@ bool VirtualGenericParameterProxy::checkSource() const
 {
     if (m_source)
         return true;
-    LogMessage(LogMessage::Warning)
-        .setInternal(true)
-        .setText(QStringLiteral("Source parameter of virtual parameter is deleted"))
-        .setDetails(QStringLiteral("VirtualType:'%1' VirtualName:'%2'").arg(typeName(), fullName()))
-        .publish();
+    reportMissingSource(QStringLiteral("Source parameter of virtual parameter is deleted"));
     return false;
 }
 

@@ -12,6 +12,15 @@ VirtualGenericProxyBase::VirtualGenericProxyBase(QObject *parent, const QString 
 
 VirtualGenericProxyBase::~VirtualGenericProxyBase() = default;
 
+void VirtualGenericProxyBase::reportMissingSource(const QString &text) const
+{
+    LogMessage(LogMessage::Warning)
+        .setInternal(true)
+        .setText(text)
+        .setDetails(QStringLiteral("VirtualType:'%1' VirtualName:'%2'").arg(typeName(), fullName()))
+        .publish();
+}
+
 QString VirtualGenericProxyBase::typeName() const
 {
     return m_dispatcher.typeName();

@@ -80,6 +80,9 @@ signals:
 protected:
     // Carries out a write; true when it was made.
     virtual bool _writeValue(QVariant value) = 0;
+    // Publishes the internal Warning that a source is gone, with this
+    // proxy's type and name as details.
+    void reportMissingSource(const QString &text) const;
 
     VirtualMethodDispatcher m_dispatcher;
 };
