@@ -56,6 +56,13 @@ d_link::error_code d_serial_link::close_port()
     return error;
 }
 
+void d_serial_link::close_port_logged(const d_req_ptr &req)
+{
+    const error_code error = close_port();
+    if (error)
+        log_message(log_line_error, req.get(), nullptr, "Error closing serial port" + error.message());
+}
+
 std::optional<unsigned> d_serial_link::parse_data_bits(std::string_view piece)
 {
     return serial_framing::parse_data_bits(piece);
@@ -219,9 +226,7 @@ void d_serial_link::on_connected(const d_req_ptr &req, const error_code &)
     if (!error && !settings_.empty()) {
         framing = serial_framing::parse(settings_);
         if (!framing) {
-            const error_code close_error = close_port();
-            if (close_error)
-                log_message(log_line_error, req.get(), nullptr, "Error closing serial port" + close_error.message());
+            close_port_logged(req);
             req->mark_sent();
             state_ = disconnected;
             lock.unlock();
@@ -503,9 +508,7 @@ void d_serial_link::on_port_error(const error_code &error, const d_req_ptr &req)
 void d_serial_link::close(const d_req_ptr &req, const error_code &)
 {
     lock_type lock(mutex_);
-    const error_code close_error = close_port();
-    if (close_error)
-        log_message(log_line_error, req.get(), nullptr, "Error closing serial port" + close_error.message());
+    close_port_logged(req);
     req->mark_sent();
     state_ = disconnected;
     lock.unlock();

@@ -104,6 +104,9 @@ private:
 
     // Closes the port; the error of the close, if any.
     error_code close_port();
+    // Closes the port for the request; a failure is logged at level 0 as
+    // "Error closing serial port" with the system's message.
+    void close_port_logged(const d_req_ptr &req);
 
     std::string port_name_;
     int baud_;

@@ -1,18 +1,11 @@
 #include "commandinterpreter.h"
+#include "text.h"
 
 #include <cstdlib>
 
 namespace testpeer {
 
 namespace {
-
-std::string trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 std::string withLineEnd(const std::string& line)
 {

@@ -1,4 +1,5 @@
 #include "monitorcommand.h"
+#include "text.h"
 
 #include "testpeer/scriptedcontroller.h"
 
@@ -8,14 +9,6 @@
 namespace testpeer {
 
 namespace {
-
-std::string trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 MonitorCommand invalid(int code, const std::string& problem)
 {
