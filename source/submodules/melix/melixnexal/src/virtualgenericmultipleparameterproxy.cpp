@@ -6,12 +6,6 @@
 
 namespace melix {
 
-namespace {
-const char *const kSourceValueSlot =
-    "1_sourceParameterValueChanged(QVariant, QDateTime, melix::NexalRequestError, "
-    "melix::NexalParameterRequestType)";
-} // namespace
-
 VirtualGenericMultipleParameterProxy::VirtualGenericMultipleParameterProxy(
     QObject *parent, const QList<NexalParameter *> &sources, const QString &name,
     CombineConversion combineConversion, void *combineUserData, SetConversion setConversion,
@@ -34,7 +28,7 @@ VirtualGenericMultipleParameterProxy::VirtualGenericMultipleParameterProxy(
         // A null source keeps its entry, so that the source check reports it.
         if (!source)
             continue;
-        source->connectToObject(this, kSourceValueSlot);
+        source->connectToObject(this, sourceValueSlot);
         m_readLevel = std::max(m_readLevel, source->readLevel());
         m_writeLevel = std::max(m_writeLevel, source->writeLevel());
     }

@@ -2,12 +2,6 @@
 
 namespace melix {
 
-namespace {
-const char *const kSourceValueSlot =
-    "1_sourceParameterValueChanged(QVariant, QDateTime, melix::NexalRequestError, "
-    "melix::NexalParameterRequestType)";
-} // namespace
-
 QByteArray proxySubscriptionIdentifier(const QString &proxyFullName, const char *subscriberIdentifier)
 {
     if (!subscriberIdentifier)
@@ -31,7 +25,7 @@ VirtualGenericParameterProxy::VirtualGenericParameterProxy(QObject *parent, Nexa
     , m_setUserData(setUserData)
 {
     if (checkSource())
-        m_source->connectToObject(this, kSourceValueSlot);
+        m_source->connectToObject(this, sourceValueSlot);
 }
 
 VirtualGenericParameterProxy::~VirtualGenericParameterProxy() = default;

@@ -12,6 +12,10 @@ VirtualGenericProxyBase::VirtualGenericProxyBase(QObject *parent, const QString 
 
 VirtualGenericProxyBase::~VirtualGenericProxyBase() = default;
 
+const char *const VirtualGenericProxyBase::sourceValueSlot =
+    "1_sourceParameterValueChanged(QVariant, QDateTime, melix::NexalRequestError, "
+    "melix::NexalParameterRequestType)";
+
 void VirtualGenericProxyBase::reportMissingSource(const QString &text) const
 {
     LogMessage(LogMessage::Warning)

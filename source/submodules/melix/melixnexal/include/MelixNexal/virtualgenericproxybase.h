@@ -83,6 +83,9 @@ protected:
     // Publishes the internal Warning that a source is gone, with this
     // proxy's type and name as details.
     void reportMissingSource(const QString &text) const;
+    // The slot a proxy connects its sources' values to
+    // (_sourceParameterValueChanged), in the form connectToObject takes.
+    static const char *const sourceValueSlot;
 
     VirtualMethodDispatcher m_dispatcher;
 };
