@@ -27,6 +27,9 @@ inline const QString DeviceControlBuildLastModel = QStringLiteral("DeviceControl
 inline const QString EditorDialogFont = QStringLiteral("EditorDialog/Font");
 inline const QString DisableConnectionDialogAutosearch =
     QStringLiteral("DisableConnectionDialogAutosearch");
+// Base64 text of the 128-byte key with which stored user-level passwords are
+// scrambled; when missing, the program's built-in key is used.
+inline const QString UserLevelScrambleKey = QStringLiteral("UserLevel/ScrambleKey");
 } // namespace SettingsKeys
 
 // Group word of the main settings.

@@ -1,0 +1,418 @@
+#include "testsupport.h"
+
+#include <MelixMain/melixsettings.h>
+#include <MelixMain/userlevelsettings.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using melix::UserLevelSettings;
+using melixtest::GlobalDispatcherGuard;
+using melixtest::RecordingHandler;
+
+namespace {
+
+const QString AppName = QStringLiteral("userlevelstore-test");
+
+class UserLevelStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Never write into the real home of whoever runs the tests.
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"));
+        m_savedName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(AppName);
+        QDir(appFolder()).removeRecursively();
+    }
+    void TearDown() override
+    {
+        if (m_savedName.isNull())
+            return;
+        QDir(appFolder()).removeRecursively();
+        QCoreApplication::setApplicationName(m_savedName);
+    }
+    static QString appFolder()
+    {
+        return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Kelvane/")
+            + AppName;
+    }
+    static QString storeFile() { return appFolder() + QStringLiteral("/userlevel.ini"); }
+    static QByteArray fileBytes()
+    {
+        QFile file(storeFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static unsigned fileMode()
+    {
+        struct stat st;
+        if (::stat(QFile::encodeName(storeFile()).constData(), &st) != 0)
+            return 07777;
+        return st.st_mode & 0777;
+    }
+    // The stored text of a key as a plain INI reader sees it.
+    static QString rawValue(const QString &key)
+    {
+        QSettings plain(storeFile(), QSettings::IniFormat);
+        return plain.value(key).toString();
+    }
+    // The padded text inside a stored form.
+    static QString paddedText(const UserLevelSettings &store, const QString &stored)
+    {
+        return QString::fromLatin1(store.scramble(QByteArray::fromBase64(stored.toLatin1())));
+    }
+
+private:
+    QString m_savedName;
+};
+
+TEST_F(UserLevelStoreTest, DevicePrefixAndKeys)
+{
+    EXPECT_EQ(UserLevelSettings::devicePrefix(QString()), QString());
+    EXPECT_EQ(UserLevelSettings::devicePrefix(QStringLiteral("SN1")), QStringLiteral("SN1/"));
+
+    {
+        UserLevelSettings store;
+        EXPECT_EQ(QFileInfo(store.fileName()).absoluteFilePath(),
+                  QFileInfo(storeFile()).absoluteFilePath());
+        ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 0, QStringLiteral("pw0")));
+        ASSERT_TRUE(store.storePassword(QString(), 3, QStringLiteral("pw3")));
+        store.setAutosetUserLevel(QStringLiteral("SN1"), 0, true);
+        store.setAutosetUserLevel(QString(), 3, true);
+    }
+    // Section per serial number; the device-independent entries at the top level.
+    const QString text = QString::fromLatin1(fileBytes());
+    EXPECT_TRUE(text.contains(QStringLiteral("[SN1]\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nautoset-ul=0\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[General]\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nautoset-ul=3\n")));
+    EXPECT_FALSE(rawValue(QStringLiteral("SN1/ul0")).isEmpty());
+    EXPECT_FALSE(rawValue(QStringLiteral("ul3")).isEmpty());
+
+    UserLevelSettings again;
+    EXPECT_EQ(again.decodePassword(rawValue(QStringLiteral("SN1/ul0"))), QStringLiteral("pw0"));
+    EXPECT_EQ(again.decodePassword(rawValue(QStringLiteral("ul3"))), QStringLiteral("pw3"));
+}
+
+TEST_F(UserLevelStoreTest, PasswordsRoundTripInTheirPaddedForm)
+{
+    const struct {
+        QString password;
+        int innerLength;
+    } table[] = {
+        {QString(), 0},
+        {QStringLiteral("secret"), 8},
+        {QStringLiteral("Grüße ÿ©±µ"), 16},
+        {QString(93, QLatin1Char('a')), 124},   // "$" and two filler characters
+        {QString(95, QLatin1Char('b')), 128},   // inner text long enough: no "$", no filler
+        {QString(150, QLatin1Char('$')), 200},
+    };
+    UserLevelSettings store;
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.password.size());
+        ASSERT_TRUE(store.storePassword(QStringLiteral("SN7"), 2, row.password));
+        const QString stored = rawValue(QStringLiteral("SN7/ul2"));
+        ASSERT_FALSE(stored.isEmpty());
+        EXPECT_EQ(store.decodePassword(stored), row.password);
+
+        const QString inner = QString::fromLatin1(row.password.toLatin1().toBase64());
+        ASSERT_EQ(inner.size(), row.innerLength);
+        const QString padded = paddedText(store, stored);
+        if (row.innerLength < 128) {
+            ASSERT_EQ(padded.size(), 127);
+            EXPECT_EQ(padded.left(inner.size()), inner);
+            EXPECT_EQ(padded.at(inner.size()), QLatin1Char('$'));
+            for (int i = inner.size() + 1; i < padded.size(); ++i) {
+                EXPECT_GE(padded.at(i).unicode(), 33);
+                EXPECT_LE(padded.at(i).unicode(), 126);
+            }
+        } else {
+            EXPECT_EQ(padded, inner);
+        }
+    }
+}
+
+TEST_F(UserLevelStoreTest, TheClearPasswordStandsNowhereInTheFile)
+{
+    const QString password = QStringLiteral("Tr0ub4dor&3-Öl");
+    {
+        UserLevelSettings store;
+        ASSERT_TRUE(store.storePassword(QStringLiteral("SN9"), 4, password));
+        store.setAutosetUserLevel(QStringLiteral("SN9"), 4, true);
+    }
+    const QByteArray bytes = fileBytes();
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_FALSE(bytes.contains(password.toLatin1()));
+    EXPECT_FALSE(bytes.contains(password.toUtf8()));
+    EXPECT_FALSE(bytes.contains(password.toLatin1().toBase64()));
+    EXPECT_FALSE(bytes.contains(password.left(6).toLatin1()));
+
+    UserLevelSettings again;
+    const melix::AutosetUserLevel autoset = again.autosetUserLevel(QStringLiteral("SN9"));
+    EXPECT_TRUE(autoset.valid);
+    EXPECT_EQ(autoset.level, 4);
+    EXPECT_EQ(autoset.password, password);
+}
+
+TEST_F(UserLevelStoreTest, TheFileIsOwnerOnlyWhenCreatedAndWhenRewritten)
+{
+    {
+        UserLevelSettings store;
+        ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("first")));
+    }
+    ASSERT_TRUE(QFile::exists(storeFile()));
+    EXPECT_EQ(fileMode(), 0600u);
+
+    // Rewritten by another instance.
+    {
+        UserLevelSettings store;
+        store.removePasswords(QStringLiteral("SN1"));
+        ASSERT_TRUE(store.storePassword(QStringLiteral("SN2"), 1, QStringLiteral("second")));
+    }
+    EXPECT_EQ(fileMode(), 0600u);
+
+    // A file left readable to others by an older version is restricted on first use.
+    ASSERT_TRUE(QFile::setPermissions(storeFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ReadGroup
+                                                       | QFileDevice::ReadOther));
+    ASSERT_EQ(fileMode(), 0644u);
+    {
+        UserLevelSettings store;
+        EXPECT_EQ(fileMode(), 0600u);
+        EXPECT_EQ(store.decodePassword(rawValue(QStringLiteral("SN2/ul1"))),
+                  QStringLiteral("second"));
+    }
+    EXPECT_EQ(fileMode(), 0600u);
+}
+
+TEST_F(UserLevelStoreTest, APasswordOutsideLatin1IsRefusedAndTheStoredOneKept)
+{
+    GlobalDispatcherGuard guard;
+    ASSERT_TRUE(melix::LogMessageDispatcher::create());
+    auto *handler = new RecordingHandler();
+    melix::LogMessageDispatcher::instance()->addHandler(handler);
+
+    UserLevelSettings store;
+    ASSERT_TRUE(store.storePassword(QStringLiteral("SN3"), 2, QStringLiteral("kept")));
+    const QString before = rawValue(QStringLiteral("SN3/ul2"));
+
+    const QString refused[] = {QStringLiteral("price€"), QStringLiteral("Łódź"),
+                               QString::fromUtf8("\xF0\x9F\x94\x91key")};
+    for (const QString &password : refused) {
+        EXPECT_FALSE(UserLevelSettings::isStorablePassword(password));
+        EXPECT_FALSE(store.storePassword(QStringLiteral("SN3"), 2, password));
+    }
+    EXPECT_TRUE(UserLevelSettings::isStorablePassword(QStringLiteral("Grüße ÿ")));
+
+    store.setAutosetUserLevel(QStringLiteral("SN3"), 2, true);
+    EXPECT_EQ(rawValue(QStringLiteral("SN3/ul2")), before);
+    EXPECT_EQ(store.autosetUserLevel(QStringLiteral("SN3")).password, QStringLiteral("kept"));
+
+    ASSERT_EQ(handler->records.size(), 3u);
+    for (const melix::LogMessage &record : handler->records) {
+        EXPECT_EQ(record.level(), melix::LogMessage::Error);
+        EXPECT_EQ(record.text(), UserLevelSettings::unstorablePasswordMessage());
+        EXPECT_TRUE(record.text().contains(QStringLiteral("Latin-1")));
+        for (const QString &password : refused) {
+            EXPECT_FALSE(record.text().contains(password));
+            EXPECT_FALSE(record.details().contains(password));
+        }
+    }
+}
+
+TEST_F(UserLevelStoreTest, TheFillerChangesWithTheClock)
+{
+    UserLevelSettings store;
+    ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
+    const QString first = rawValue(QStringLiteral("SN1/ul1"));
+
+    // Wait for the next millisecond of the clock (with a deadline).
+    const int msec = QTime::currentTime().msec();
+    QElapsedTimer deadline;
+    deadline.start();
+    while (QTime::currentTime().msec() == msec && deadline.elapsed() < 1000) {
+    }
+    ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
+    const QString second = rawValue(QStringLiteral("SN1/ul1"));
+
+    EXPECT_NE(first, second);
+    EXPECT_EQ(store.decodePassword(first), QStringLiteral("same"));
+    EXPECT_EQ(store.decodePassword(second), QStringLiteral("same"));
+}
+
+TEST_F(UserLevelStoreTest, RemovePasswordsTakesLevelsZeroToFourOnly)
+{
+    {
+        UserLevelSettings store;
+        for (int level = 0; level <= 5; ++level)
+            ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), level, QStringLiteral("p%1").arg(level)));
+        ASSERT_TRUE(store.storePassword(QStringLiteral("SN2"), 1, QStringLiteral("other device")));
+        store.setAutosetUserLevel(QStringLiteral("SN1"), 2, true);
+    }
+    {
+        UserLevelSettings store;
+        store.removePasswords(QStringLiteral("SN1"));
+    }
+
+    QSettings plain(storeFile(), QSettings::IniFormat);
+    for (int level = 0; level <= 4; ++level)
+        EXPECT_FALSE(plain.contains(QStringLiteral("SN1/ul%1").arg(level))) << level;
+    EXPECT_TRUE(plain.contains(QStringLiteral("SN1/ul5")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("SN2/ul1")));
+    EXPECT_EQ(plain.value(QStringLiteral("SN1/autoset-ul")).toInt(), 2);
+}
+
+TEST_F(UserLevelStoreTest, SettingAndClearingTheAutomaticLevel)
+{
+    const struct {
+        QVariant stored; // invalid: no entry
+        int level;
+        bool enable;
+        QVariant expected;
+    } table[] = {
+        {QVariant(), 2, true, 2},
+        {3, 2, true, 2},
+        {3, 2, false, 3},   // another level stays
+        {2, 2, false, -1},  // the same level is reset
+        {QVariant(), 2, false, QVariant()},
+        {QVariant(), -1, false, -1},  // a missing entry reads as -1
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(row.stored.toString())
+                         .arg(row.level)
+                         .arg(row.enable)
+                         .toStdString());
+        {
+            QSettings plain(storeFile(), QSettings::IniFormat);
+            plain.clear();
+            if (row.stored.isValid())
+                plain.setValue(QStringLiteral("SN5/autoset-ul"), row.stored);
+        }
+        {
+            UserLevelSettings store;
+            store.setAutosetUserLevel(QStringLiteral("SN5"), row.level, row.enable);
+        }
+        QSettings plain(storeFile(), QSettings::IniFormat);
+        const QVariant value = plain.value(QStringLiteral("SN5/autoset-ul"));
+        EXPECT_EQ(value.isValid(), row.expected.isValid());
+        if (row.expected.isValid())
+            EXPECT_EQ(value.toInt(), row.expected.toInt());
+    }
+}
+
+TEST_F(UserLevelStoreTest, ReadingTheAutomaticLevel)
+{
+    UserLevelSettings store;
+    // Nothing stored.
+    EXPECT_FALSE(store.hasAutosetUserLevel(QStringLiteral("SN1")));
+    EXPECT_FALSE(store.autosetUserLevel(QStringLiteral("SN1")).valid);
+
+    // A stored -1 is an entry, but no automatic login.
+    store.setAutosetUserLevel(QStringLiteral("SN1"), -1, true);
+    EXPECT_TRUE(store.hasAutosetUserLevel(QStringLiteral("SN1")));
+    EXPECT_FALSE(store.autosetUserLevel(QStringLiteral("SN1")).valid);
+
+    // A level without a stored password: valid, with an empty password.
+    store.setAutosetUserLevel(QStringLiteral("SN1"), 3, true);
+    melix::AutosetUserLevel autoset = store.autosetUserLevel(QStringLiteral("SN1"));
+    EXPECT_TRUE(autoset.valid);
+    EXPECT_EQ(autoset.level, 3);
+    EXPECT_TRUE(autoset.password.isEmpty());
+
+    // The device-independent entry is read, but never reported as present.
+    ASSERT_TRUE(store.storePassword(QString(), 1, QStringLiteral("anywhere")));
+    store.setAutosetUserLevel(QString(), 1, true);
+    EXPECT_FALSE(store.hasAutosetUserLevel(QString()));
+    autoset = store.autosetUserLevel(QString());
+    EXPECT_TRUE(autoset.valid);
+    EXPECT_EQ(autoset.level, 1);
+    EXPECT_EQ(autoset.password, QStringLiteral("anywhere"));
+}
+
+TEST_F(UserLevelStoreTest, ScramblingIsItsOwnInverseWithA128ByteKey)
+{
+    UserLevelSettings store;
+    const QByteArray zeros(256, '\0');
+    const QByteArray key = store.scramble(zeros);
+    EXPECT_EQ(key.left(128), key.mid(128));
+    EXPECT_NE(key.left(128), QByteArray(128, '\0'));
+
+    QByteArray data;
+    for (int i = 0; i < 300; ++i)
+        data.append(static_cast<char>(i * 7));
+    EXPECT_NE(store.scramble(data), data);
+    EXPECT_EQ(store.scramble(store.scramble(data)), data);
+}
+
+// Stored forms written by earlier versions must still decode: the built-in key
+// is part of the file format.
+TEST_F(UserLevelStoreTest, TheBuiltInKeyDecodesKnownStoredForms)
+{
+    UserLevelSettings store;
+    EXPECT_EQ(store.decodePassword(QStringLiteral(
+        "YNjK0sV4fj3f5wB/Mio3RArmwVJenI8cKuA3CeOsoJTO7AJTJZQukJ1yyN8+aOvwx4jot75/YAUObRS83s6m4DlY"
+        "xTaGeZ5tA5/nkjAEynSgUWmG8BMkC/Unzpq1+/OyfKKb71HeHeoEGEg/VFRMzNioidLTaoXBKcUtdfJkIQ==")), QStringLiteral("secret"));
+    EXPECT_EQ(store.decodePassword(QStringLiteral(
+        "J6bZ6uZ9BmOm42JEGx1QQw3ZhExmoZZLT8YZLuqpqJ+/wChuG4cr+4Ry5u4gMPD9tbbFhOBlCAgIdF6JpJ/mkjty"
+        "kgq/brUWTYOrnGYH2RT4ARy5qAlEUYZEx/a/wIO+e72xl3ukIrBoERQ9IlNHmZOv8cLWMMjaIuxZT/BGeQ==")), QString());
+}
+
+TEST_F(UserLevelStoreTest, TheScrambleKeyComesFromTheMainSettings)
+{
+    QByteArray customKey;
+    for (int i = 0; i < 128; ++i)
+        customKey.append(static_cast<char>(255 - i));
+    QString storedWithBuiltIn;
+    {
+        UserLevelSettings store;
+        ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("secret")));
+        storedWithBuiltIn = rawValue(QStringLiteral("SN1/ul1"));
+    }
+    {
+        melix::MelixSettings main(melix::MainSettingsGroup);
+        main.setValue(melix::SettingsKeys::UserLevelScrambleKey,
+                      QString::fromLatin1(customKey.toBase64()));
+    }
+    UserLevelSettings custom;
+    EXPECT_EQ(custom.scramble(QByteArray(128, '\0')), customKey);
+    ASSERT_TRUE(custom.storePassword(QStringLiteral("SN1"), 2, QStringLiteral("secret")));
+    const QString storedWithCustom = rawValue(QStringLiteral("SN1/ul2"));
+    EXPECT_EQ(custom.decodePassword(storedWithCustom), QStringLiteral("secret"));
+    // Another key gives a wrong password, never a failure.
+    EXPECT_NE(custom.decodePassword(storedWithBuiltIn), QStringLiteral("secret"));
+}
+
+TEST_F(UserLevelStoreTest, AMalformedKeySettingFallsBackToTheBuiltInKey)
+{
+    GlobalDispatcherGuard guard;
+    ASSERT_TRUE(melix::LogMessageDispatcher::create());
+    auto *handler = new RecordingHandler();
+    melix::LogMessageDispatcher::instance()->addHandler(handler);
+
+    const QByteArray builtIn = UserLevelSettings().scramble(QByteArray(128, '\0'));
+    const QString malformed[] = {QStringLiteral("c2hvcnQ="), QStringLiteral("not base64 at all!"),
+                                 QString()};
+    for (const QString &value : malformed) {
+        {
+            melix::MelixSettings main(melix::MainSettingsGroup);
+            main.setValue(melix::SettingsKeys::UserLevelScrambleKey, value);
+        }
+        UserLevelSettings store;
+        EXPECT_EQ(store.scramble(QByteArray(128, '\0')), builtIn) << value.toStdString();
+    }
+    ASSERT_EQ(handler->records.size(), 3u);
+    EXPECT_EQ(handler->records.front().level(), melix::LogMessage::Warning);
+    EXPECT_TRUE(handler->records.front().text().contains(melix::SettingsKeys::UserLevelScrambleKey));
+}
+
+} // namespace
