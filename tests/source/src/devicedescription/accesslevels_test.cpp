@@ -92,8 +92,10 @@ TEST_F(SdkTree, ParametersHaveTheirLevels)
         {"laser1:dl:smc:config:smc:slope-compare", 1, 1},
         {"laser2:diagnosis:ready", 1, -1},
         {"laser2:diagnosis:options:piezo-test", 1, 1},
-        {"laser2:diagnosis:options:mode-map", 0, 0},
-        {"laser3:diagnosis:smc-scan:settle-time", 0, 0},
+        {"laser2:diagnosis:options:mode-map", 1, 0},
+        {"laser3:diagnosis:smc-scan:settle-time", 1, 0},
+        {"laser3:diagnosis:smc-scan:active", 1, -1},
+        {"laser4:wide-scan:memory-size", 3, 3},  // written through its megabyte view
         {"ul", 3, -1},
         {"serial-number", 3, -1},
         {"system-label", 3, 3},

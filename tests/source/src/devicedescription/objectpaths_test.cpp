@@ -108,7 +108,7 @@ TEST(ObjectPaths, ListCoversEveryHeadAndBoard)
         ++perPrefix[object.path.substr(0, object.path.find(':'))];
     for (const char *unit : {"laser1", "laser2", "laser3", "laser4", "pdh1", "pdh2", "pfd1", "pfd4", "zorf1", "zorf4"})
         EXPECT_GT(perPrefix[unit], 0) << unit;
-    // Some Parts name objects of the first head only; every head has them.
+    // Some views bind objects of the first head by name; every head has them.
     EXPECT_GE(perPrefix["laser1"], perPrefix["laser4"]);
     EXPECT_EQ(perPrefix["laser3"], perPrefix["laser4"]);
 }
