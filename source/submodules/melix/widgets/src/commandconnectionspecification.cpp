@@ -1,0 +1,8 @@
+#include "MelixWidgets/commandconnectionspecification.h"
+
+CommandConnectionSpecification::CommandConnectionSpecification()
+    : ConnectionSpecificationNexal(CommandType)
+{
+}
+
+CommandConnectionSpecification::~CommandConnectionSpecification() = default;

@@ -1,0 +1,8 @@
+#include "MelixWidgets/melixeditorconnectionspecification.h"
+
+MelixEditorConnectionSpecification::MelixEditorConnectionSpecification()
+    : ConnectionSpecification(EditorType)
+{
+}
+
+MelixEditorConnectionSpecification::~MelixEditorConnectionSpecification() = default;

@@ -1,0 +1,3 @@
+#include "MelixWidgets/melixeditorvalues.h"
+
+MelixEditorValues::MelixEditorValues() = default;

@@ -1,0 +1,8 @@
+#include "MelixWidgets/parameterconnectionspecification.h"
+
+ParameterConnectionSpecification::ParameterConnectionSpecification()
+    : ConnectionSpecificationNexal(ParameterType)
+{
+}
+
+ParameterConnectionSpecification::~ParameterConnectionSpecification() = default;
