@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libclang-rt-14-dev
   socat xvfb xauth
+  python3-numpy python3-scipy
   python3
 )
 
