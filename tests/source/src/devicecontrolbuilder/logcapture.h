@@ -1,0 +1,60 @@
+#ifndef DEVICECONTROLBUILDER_TESTS_LOGCAPTURE_H
+#define DEVICECONTROLBUILDER_TESTS_LOGCAPTURE_H
+
+#include <MelixMain/logmessage.h>
+#include <MelixMain/logmessagedispatcher.h>
+#include <MelixMain/logmessagehandler.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace builderstest {
+
+class RecordingHandler : public melix::LogMessageHandler
+{
+public:
+    void handle(melix::LogMessage &record) override { records.push_back(record); }
+    std::vector<melix::LogMessage> records;
+};
+
+// Installs a global dispatcher that records everything published while the
+// capture exists.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        melix::LogMessageDispatcher::destroy();
+        melix::LogMessageDispatcher::create();
+        dispatcher = melix::LogMessageDispatcher::instance();
+        dispatcher->setFatalErrorPolicy(melix::LogMessageDispatcher::FatalErrorIgnore);
+        handler = new RecordingHandler();
+        dispatcher->addHandler(handler);
+    }
+    ~LogCapture()
+    {
+        dispatcher->clearHandlers();
+        melix::LogMessageDispatcher::destroy();
+    }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    const std::vector<melix::LogMessage> &records() const { return handler->records; }
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const melix::LogMessage &record : handler->records)
+            all << record.text();
+        return all;
+    }
+    void clear() { handler->records.clear(); }
+
+    melix::LogMessageDispatcher *dispatcher;
+    RecordingHandler *handler;
+};
+
+} // namespace builderstest
+
+#endif // DEVICECONTROLBUILDER_TESTS_LOGCAPTURE_H
