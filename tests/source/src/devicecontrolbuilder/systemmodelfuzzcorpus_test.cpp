@@ -1,0 +1,53 @@
+// The system-model fuzzer's seeds and rules as ordinary test cases.
+
+#include "logcapture.h"
+#include "systemmodelfuzzcheck.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string check(const QByteArray &input)
+{
+    return fuzzcheck::checkSystemModelInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
+                                            static_cast<std::size_t>(input.size()));
+}
+
+TEST(SystemModelFuzzCorpus, SeedsKeepTheRules)
+{
+    const QDir seeds(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_system_model"));
+    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 5);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(check(file.readAll()), std::string());
+    }
+}
+
+TEST(SystemModelFuzzCorpus, RulesHoldForEveryUserLevelAndFitting)
+{
+    const QByteArray text("0:PDH1-ZORF2-foo 1:DPSS-SHG-servo 2:DL*-TA*-CBC x:y 2:FHG");
+    for (int circumstances = 0; circumstances < 16; ++circumstances) {
+        SCOPED_TRACE(circumstances);
+        EXPECT_EQ(check(QByteArray(1, static_cast<char>(circumstances)) + text), std::string());
+    }
+    EXPECT_EQ(check(QByteArray()), std::string());
+    EXPECT_EQ(check(QByteArray(1, '\x01')), std::string());
+}
+
+// The check leaves an outer log capture working.
+TEST(SystemModelFuzzCorpus, CheckKeepsTheGlobalDispatcher)
+{
+    builderstest::LogCapture log;
+    EXPECT_EQ(check(QByteArray("\x06" "1:bad")), std::string());
+    EXPECT_EQ(melix::LogMessageDispatcher::instance(), log.dispatcher);
+    SystemModel(QStringLiteral("1:worse"), {}, 3);
+    EXPECT_TRUE(log.texts().contains(QStringLiteral("Laser model option 'worse' unknown.")));
+}
+
+} // namespace
