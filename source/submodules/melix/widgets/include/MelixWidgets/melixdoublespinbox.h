@@ -2,6 +2,7 @@
 #define MELIXWIDGETS_MELIXDOUBLESPINBOX_H
 
 #include "MelixWidgets/connectionspecificationparameterwidgetinterface.h"
+#include "MelixWidgets/spinboxstatemachine.h"
 #include "MelixWidgets/widgetadvancedactions.h"
 #include "MelixWidgets/widgetadvancedactionsforparameterstatesinterface.h"
 
@@ -16,7 +17,6 @@
 
 class MelixSpinboxPopup;
 class SpinBoxDigitCursor;
-class SpinBoxStateMachine;
 
 // A real-valued entry box bound to one real parameter. Every valueChanged it
 // emits is a write to the device: a step writes at once, typed text when

@@ -2,6 +2,7 @@
 #define MELIXWIDGETS_MELIXSPINBOX_H
 
 #include "MelixWidgets/connectionspecificationparameterwidgetinterface.h"
+#include "MelixWidgets/spinboxstatemachine.h"
 #include "MelixWidgets/widgetadvancedactions.h"
 #include "MelixWidgets/widgetadvancedactionsforparameterstatesinterface.h"
 
@@ -16,7 +17,6 @@
 
 class MelixSpinboxPopup;
 class SpinBoxDigitCursor;
-class SpinBoxStateMachine;
 
 // An integer entry box bound to one integer parameter, the twin of
 // MelixDoubleSpinBox. Every valueChanged it emits is a write to the device: a
