@@ -178,7 +178,7 @@ NexalCommand *MelixObjectIntegrationHandler::_findCommand(
 void MelixObjectIntegrationHandler::integrateParameter(
     ParameterConnectionSpecification *specification, QObject *widget, const QString &context)
 {
-    if (!specification || !widget)
+    if (!specification || !widget || !m_pool)
         return;
     bool skipped = false;
     NexalParameter *parameter =
@@ -225,7 +225,7 @@ void MelixObjectIntegrationHandler::integrateParameter(
 void MelixObjectIntegrationHandler::integrateCommand(CommandConnectionSpecification *specification,
                                                      QObject *widget, const QString &context)
 {
-    if (!specification || !widget)
+    if (!specification || !widget || !m_pool)
         return;
     bool skipped = false;
     NexalCommand *command = _findCommand(specification, widget->objectName(), &skipped, context);
@@ -256,7 +256,7 @@ void MelixObjectIntegrationHandler::integrateCommand(CommandConnectionSpecificat
 void MelixObjectIntegrationHandler::integrateEditor(
     MelixEditorConnectionSpecification *specification, QObject *widget)
 {
-    if (!specification || !widget)
+    if (!specification || !widget || !m_pool)
         return;
     bool openConnected = false;
     if (specification->openSignal)
@@ -280,7 +280,7 @@ void MelixObjectIntegrationHandler::integrateEditor(
 void MelixObjectIntegrationHandler::detachParameter(ParameterConnectionSpecification *specification,
                                                     QObject *widget)
 {
-    if (!specification || !widget)
+    if (!specification || !widget || !m_pool)
         return;
     NexalParameter *parameter = _findParameter(specification, widget->objectName(), nullptr,
                                                QString());
@@ -299,7 +299,7 @@ void MelixObjectIntegrationHandler::detachParameter(ParameterConnectionSpecifica
 void MelixObjectIntegrationHandler::detachCommand(CommandConnectionSpecification *specification,
                                                   QObject *widget)
 {
-    if (!specification || !widget)
+    if (!specification || !widget || !m_pool)
         return;
     NexalCommand *command = _findCommand(specification, widget->objectName(), nullptr, QString());
     if (!command)
@@ -315,7 +315,7 @@ void MelixObjectIntegrationHandler::detachCommand(CommandConnectionSpecification
 void MelixObjectIntegrationHandler::detachEditor(MelixEditorConnectionSpecification *specification,
                                                  QObject *widget)
 {
-    if (!specification || !widget || !specification->openSignal)
+    if (!specification || !widget || !m_pool || !specification->openSignal)
         return;
     disconnect(widget, specification->openSignal, this, SLOT(openMelixEditor()));
 }
