@@ -51,7 +51,7 @@ void enableAll(ZorfFrequencyResponse &model)
 
 } // namespace
 
-TEST(ZorfFrequencyResponse, CapacitorTablesAreAsSpecifiedForTheBoard)
+TEST(ZorfFrequencyResponse, CapacitorTablesOfTheBoard)
 {
     using Z = ZorfFrequencyResponse;
     EXPECT_EQ(Z::i1Capacitances, (std::vector<double>{4.7e-8, 2.2e-8, 1e-8, 4.7e-9, 2.2e-9, 1e-9,
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ZorfFrequencyResponse &m, bool on) { m.setD2Enabled(on); }, 10}),
     [](const ::testing::TestParamInfo<SetterCase> &info) { return std::string(info.param.stage); });
 
-TEST(ZorfFrequencyResponse, TheSpecifiedRejectionTexts)
+TEST(ZorfFrequencyResponse, RejectionTextsNameStageBoundAndValue)
 {
     bodeplottest::LogRecorder log;
     ZorfFrequencyResponse model(zorfGrid(10));
