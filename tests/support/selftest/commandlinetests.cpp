@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -196,6 +197,31 @@ TEST_F(CommandLine, PrintsCommandOutputBeforeTheReply)
     RawSocket socket = connect();
     EXPECT_EQ(ask(socket, "(exec 'error-log)"), std::string("first\nsecond\n()") + kPrompt);
     EXPECT_EQ(ask(socket, "(exec 'laser1:config:export \"cfg\")"), Literal::base64Encode(report) + "\n100" + kPrompt);
+}
+
+TEST_F(CommandLine, ComputesCommandRepliesFromTheArguments)
+{
+    controller->setCommandResult("laser1:dl:lock:select-lockpoint", "7");
+    controller->setCommandHandler("laser1:dl:lock:select-lockpoint", [](const std::vector<std::string>& arguments) {
+        const long index = std::strtol(arguments.at(0).c_str(), nullptr, 10);
+        if (index < 0) return std::string("Error: -13 invalid value");
+        return Literal::binary(std::string(static_cast<std::size_t>(index), 'x'));
+    });
+    controller->setCommandOutput("laser1:dl:lock:select-lockpoint", {"note"});
+    RawSocket socket = connect();
+    EXPECT_EQ(ask(socket, "(exec 'laser1:dl:lock:select-lockpoint 3)"),
+              std::string("note\n&") + Literal::base64Encode("xxx") + kPrompt);
+    EXPECT_EQ(controller->executions().back().status, 0);
+    EXPECT_EQ(ask(socket, "(exec 'laser1:dl:lock:select-lockpoint -1)"),
+              std::string("note\nError: -13 invalid value") + kPrompt);
+    EXPECT_EQ(controller->executions().back().status, -13);
+    // The controller's own checks come first: the handler never sees a wrong argument count.
+    EXPECT_EQ(ask(socket, "(exec 'laser1:dl:lock:select-lockpoint)"),
+              std::string("Error: -14 wrong number of arguments") + kPrompt);
+
+    controller->setCommandHandler("laser1:dl:lock:select-lockpoint", nullptr);
+    EXPECT_EQ(ask(socket, "(exec 'laser1:dl:lock:select-lockpoint 3)"), std::string("note\n7") + kPrompt);
+    EXPECT_THROW(controller->setCommandHandler("laser1:nope", nullptr), std::invalid_argument);
 }
 
 TEST_F(CommandLine, AnswersWithScriptedReplies)

@@ -292,6 +292,11 @@ CommandInterpreter::Answer CommandInterpreter::execute(const Request& request, E
     const CommandConfig* config = state_.findCommand(request.path);
     if (config)
         for (const auto& line : config->output) output += withLineEnd(line);
+    if (config && config->handler) {
+        std::string reply = config->handler(arguments);
+        if (execution) execution->status = statusOf(reply);
+        return {output, std::move(reply)};
+    }
     if (config && config->result) return {output, *config->result};
     if (userLevelChange) {
         const long long level = std::strtoll(arguments[0].c_str(), nullptr, 10);

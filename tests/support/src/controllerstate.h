@@ -21,6 +21,7 @@ struct ScriptRule {
 
 struct CommandConfig {
     std::optional<std::string> result;
+    ScriptedController::CommandHandler handler;
     std::vector<std::string> output;
     TextInputEnd textInputEnd = TextInputEnd::HashLine;
 };

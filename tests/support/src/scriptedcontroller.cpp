@@ -508,6 +508,13 @@ void ScriptedController::setCommandResult(const std::string& path, const std::st
     impl_->state.command(path).result = literal;
 }
 
+void ScriptedController::setCommandHandler(const std::string& path, CommandHandler handler)
+{
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    commandObject(impl_->state.model(), path);
+    impl_->state.command(path).handler = std::move(handler);
+}
+
 void ScriptedController::setCommandOutput(const std::string& path, std::vector<std::string> lines)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -177,6 +177,13 @@ public:
     void setCommandOutput(const std::string& path, std::vector<std::string> lines);
     // Output bytes encoded as the command's output encoding says (base64: one line), printed before the reply.
     void setCommandOutputBytes(const std::string& path, const std::string& bytes);
+    // A reply computed from the arguments of each execution that passed the controller's checks (level, argument
+    // count and types): the handler gets the argument tokens as received and returns the reply line, a value
+    // literal (for example Literal::binary(bytes)) or "Error: <code> <text>". It takes precedence over
+    // setCommandResult; output lines are printed before its reply as usual. It runs on the controller's thread
+    // with the controller's lock held, so it must not call this controller. An empty handler removes it.
+    using CommandHandler = std::function<std::string(const std::vector<std::string>& arguments)>;
+    void setCommandHandler(const std::string& path, CommandHandler handler);
     void setTextInputEnd(const std::string& path, TextInputEnd end);
     std::vector<Execution> executions() const;
     bool waitForExecutions(std::size_t count, Milliseconds timeout) const;
