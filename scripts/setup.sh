@@ -6,10 +6,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential g++ clang cmake ninja-build pkg-config
   libboost-dev libboost-system-dev libboost-date-time-dev
-  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqwt-qt5-dev
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5serialport5-dev libqwt-qt5-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libclang-rt-14-dev
-  socat xvfb xauth
+  socat xvfb xauth tzdata
   python3-numpy python3-scipy
   python3
 )

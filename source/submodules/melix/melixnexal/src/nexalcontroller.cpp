@@ -12,9 +12,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSocketNotifier>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <chrono>
+#include <limits>
 #include <stdexcept>
 
 namespace melix {
@@ -119,13 +121,61 @@ void NexalController::pollWithinBudget()
     }
 }
 
+namespace {
+
+// The local zone's offset at an instant, with the span of instants around it in
+// which the zone keeps that offset (bounded by its previous and next transitions).
+struct LocalOffsetSpan
+{
+    int offsetSeconds;
+    qint64 fromMs;
+    qint64 toMs;
+};
+
+LocalOffsetSpan localOffsetAround(qint64 milliseconds)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!zone.isValid()) {
+        // A zone the time-zone database cannot name (a bare rule in TZ): the C
+        // library's local time still knows the offset, but not where it changes,
+        // so the span is the instant alone.
+        const int offset =
+            QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime).offsetFromUtc();
+        return LocalOffsetSpan{offset, milliseconds, milliseconds + 1};
+    }
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+    LocalOffsetSpan span{zone.offsetFromUtc(at), std::numeric_limits<qint64>::min(),
+                         std::numeric_limits<qint64>::max()};
+    if (!zone.hasTransitions())
+        return span;
+    // A transition exactly at the instant already belongs to it.
+    const QTimeZone::OffsetData previous = zone.previousTransition(at.addMSecs(1));
+    if (previous.atUtc.isValid())
+        span.fromMs = previous.atUtc.toMSecsSinceEpoch();
+    const QTimeZone::OffsetData next = zone.nextTransition(at);
+    if (next.atUtc.isValid())
+        span.toMs = next.atUtc.toMSecsSinceEpoch();
+    return span;
+}
+
+} // namespace
+
 QDateTime NexalController::localTimestamp(qint64 milliseconds)
 {
+    // Pushed values arrive many times a second and nearly all lie in the span
+    // cached around "now"; a stamp from another daylight-saving period gets the
+    // offset of its own instant.
     if (!m_utcOffsetAge.isValid() || m_utcOffsetAge.elapsed() >= kUtcOffsetRefreshMs) {
-        m_utcOffsetSeconds = QDateTime::currentDateTime().offsetFromUtc();
+        const LocalOffsetSpan now = localOffsetAround(QDateTime::currentMSecsSinceEpoch());
+        m_utcOffsetSeconds = now.offsetSeconds;
+        m_utcOffsetFromMs = now.fromMs;
+        m_utcOffsetToMs = now.toMs;
         m_utcOffsetAge.start();
     }
-    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::OffsetFromUTC, m_utcOffsetSeconds);
+    int offsetSeconds = m_utcOffsetSeconds;
+    if (milliseconds < m_utcOffsetFromMs || milliseconds >= m_utcOffsetToMs)
+        offsetSeconds = localOffsetAround(milliseconds).offsetSeconds;
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::OffsetFromUTC, offsetSeconds);
 }
 
 void NexalController::_pollTimerFired()

@@ -709,6 +709,88 @@ TEST_F(Connection, MonitoringUpdatesCarryTheTelegramsTimeStampInLocalTime)
     d_unsubscribe_param(uptime->sdkObject());
 }
 
+// Central European time with summer time: from the time-zone database, and as a
+// bare rule that only the C library reads.
+class DaylightSaving : public Connection, public ::testing::WithParamInterface<const char *>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Zones, DaylightSaving,
+                         ::testing::Values("Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"));
+
+TEST_P(DaylightSaving, MonitoringTimeStampsTakeTheOffsetOfTheirOwnPeriod)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", GetParam());
+    tzset();
+    struct RestoreZone
+    {
+        QByteArray zone;
+        bool had;
+        ~RestoreZone()
+        {
+            if (had)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } restoreZone{savedZone, hadZone};
+
+    ASSERT_TRUE(connectAndWait());
+    auto *uptime = find<NexalIntParameter>("uptime");
+    ASSERT_NE(uptime, nullptr);
+    EventSpy<NexalEvent> results(uptime);
+    ASSERT_NE(d_subscribe_param(uptime->sdkObject(), 100000, 0.0), 0);
+    ASSERT_TRUE(peer->waitForSubscription("uptime", 5s));
+
+    // Whenever the test runs, one of the two stamps lies in the other period
+    // than "now"; both must show the local clock time of their own instant.
+    struct Case
+    {
+        const char *telegramStamp;
+        int value;
+        QDateTime instant;
+        QTime localTime;
+        int offsetSeconds;
+    };
+    const Case cases[] = {
+        {"2021-06-01T12:00:00.500Z", 2000, QDateTime(QDate(2021, 6, 1), QTime(12, 0, 0, 500), Qt::UTC),
+         QTime(14, 0, 0, 500), 7200},
+        {"2021-01-15T12:00:00.000Z", 3000, QDateTime(QDate(2021, 1, 15), QTime(12, 0), Qt::UTC),
+         QTime(13, 0), 3600},
+    };
+    // The controller reads the zone at most once a second, so values pushed right
+    // after the zone changed may still carry the old rule.
+    auto arrived = [&](const Case &c) -> const NexalEvent * {
+        for (const auto &event : results.events) {
+            if (event->requestType() == NexalRequestType::MONITOR_UPDATE
+                && event->result().toInt() >= c.value && event->result().toInt() < c.value + 1000
+                && event->timestamp().offsetFromUtc() == c.offsetSeconds)
+                return event.get();
+        }
+        return nullptr;
+    };
+    int pushed = 0;
+    ASSERT_TRUE(nexaltest::waitFor([&] {
+        if (arrived(cases[0]) && arrived(cases[1]))
+            return true;
+        for (const Case &c : cases)
+            peer->sendRaw(Line::Monitor, ScriptedController::valueTelegram(
+                                             c.telegramStamp, "uptime", std::to_string(c.value + pushed)));
+        ++pushed;
+        return false;
+    }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.telegramStamp);
+        const NexalEvent &event = *arrived(c);
+        EXPECT_EQ(event.timestamp(), c.instant);
+        EXPECT_EQ(event.timestamp().time(), c.localTime);
+    }
+    d_unsubscribe_param(uptime->sdkObject());
+}
+
 TEST_F(Connection, CanceledRequestsReachOnlyCommands)
 {
     ASSERT_TRUE(connectAndWait());

@@ -90,8 +90,12 @@ private:
     // Requests whose input is still to be read; the value is the input handed
     // over by a deleted command, null while the command holds it.
     QHash<unsigned int, QByteArray *> m_inputsInFlight;
+    // The local zone's UTC offset and the span of instants [from, to) in which
+    // the zone keeps it; re-read once a second, so a changed zone is noticed.
     QElapsedTimer m_utcOffsetAge;
     int m_utcOffsetSeconds = 0;
+    qint64 m_utcOffsetFromMs = 0;
+    qint64 m_utcOffsetToMs = 0;
 };
 
 } // namespace melix
