@@ -1,0 +1,141 @@
+#include "Configuration/laserconfigurationfiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStringList>
+#include <QTextCodec>
+#include <QVariant>
+
+#include <cstring>
+
+namespace {
+
+// File names and paths are shown as they are, never as rich text.
+void showCritical(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+// A description value as text without single quotes. The INI reader turns a
+// value with commas into a list; its parts are joined again.
+QString descriptionValue(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    QString text = value.type() == QVariant::StringList ? value.toStringList().join(QStringLiteral(", "))
+                                                        : value.toString();
+    text.remove(QLatin1Char('\''));
+    return text;
+}
+
+} // namespace
+
+QList<ConfigurationEntry> scanConfigurationFiles(const QString &directory)
+{
+    QList<ConfigurationEntry> entries;
+    if (directory.isEmpty())
+        return entries;
+    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.fileName().endsWith(LaserConfigurationSuffix, Qt::CaseSensitive))
+            entries.append(readConfigurationFileEntry(info));
+    }
+    return entries;
+}
+
+QString listConfigurationFiles(const QString &directory)
+{
+    QString listing;
+    for (const ConfigurationEntry &entry : scanConfigurationFiles(directory))
+        listing += toListingLine(entry.fields());
+    return listing;
+}
+
+ConfigurationEntry readConfigurationFileEntry(const QFileInfo &file)
+{
+    QString name = file.fileName();
+    if (name.endsWith(LaserConfigurationSuffix, Qt::CaseSensitive))
+        name.chop(LaserConfigurationSuffix.size());
+
+    QSettings settings(file.absoluteFilePath(), QSettings::IniFormat);
+    settings.setIniCodec(QTextCodec::codecForName("UTF-8"));
+    const QStringList fields{
+        QStringLiteral("file:") + name,
+        descriptionValue(settings, QStringLiteral("description/product-name")),
+        descriptionValue(settings, QStringLiteral("description/date")),
+        descriptionValue(settings, QStringLiteral("description/caption")),
+    };
+    return ConfigurationEntry::fromFile(
+        fields.join(QLatin1Char(';')).split(QLatin1Char(';'), Qt::KeepEmptyParts),
+        file.absoluteFilePath());
+}
+
+QByteArray readImportFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showCritical(QStringLiteral("File error"),
+                     QStringLiteral("Failed to open file '%1' for reading").arg(path));
+        return QByteArray();
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+    if (data.isEmpty()) {
+        showCritical(QStringLiteral("Empty data?"),
+                     QStringLiteral("The file seems to be empty (or could for some reason not be "
+                                    "read), and will not be imported!"));
+        return QByteArray();
+    }
+    return data;
+}
+
+bool writeExportFile(const ExportTarget &target, const QByteArray &output)
+{
+    QString path = target.path;
+    if (path.isEmpty()) {
+        path = QFileDialog::getSaveFileName(
+            nullptr, QStringLiteral("Export Configuration"),
+            QDir(target.directory).filePath(target.caption + LaserConfigurationSuffix),
+            QStringLiteral("Laser Configuration (*.laserconf)"));
+        if (path.isEmpty())
+            return false;
+    }
+
+    // The new contents replace the file only once they are completely written,
+    // so a failed write leaves the previous configuration in place.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        showCritical(QStringLiteral("File error"),
+                     QStringLiteral("Failed to open file '%1' for writing").arg(path));
+        return false;
+    }
+    if (file.write(output) != output.size() || !file.commit()) {
+        file.cancelWriting();
+        showCritical(QStringLiteral("File error"),
+                     QStringLiteral("Failed to write file '%1'").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool isValidCaption(const std::string &caption)
+{
+    static const char allowed[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_ ";
+    if (caption.size() > 50)
+        return false;
+    for (const char byte : caption) {
+        // The terminating NUL of the table is no allowed character.
+        if (byte == '\0' || std::strchr(allowed, byte) == nullptr)
+            return false;
+    }
+    return true;
+}
