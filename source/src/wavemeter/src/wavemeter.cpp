@@ -1,0 +1,14 @@
+#include "Wavemeter/wavemeter.h"
+
+Wavemeter::Wavemeter(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Wavemeter::~Wavemeter() = default;
+
+void Wavemeter::reconnectMeter()
+{
+    disconnectMeter();
+    connectMeter();
+}
