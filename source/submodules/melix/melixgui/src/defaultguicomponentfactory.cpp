@@ -1,5 +1,16 @@
 #include "MelixGui/defaultguicomponentfactory.h"
 
+#include "MelixGui/defaultautoconnectonstartupguicomponent.h"
+#include "MelixGui/defaultautosetuserlevelonconnectguicomponent.h"
+#include "MelixGui/defaultlogguicomponent.h"
+#include "MelixGui/defaultmainsettingsguicomponent.h"
+#include "MelixGui/defaultmainwindowsettingsguicomponent.h"
+#include "MelixGui/defaultmainwindowshowerguicomponent.h"
+#include "MelixGui/defaultnexalcontrollerguicomponent.h"
+#include "MelixGui/defaultnexalsystemguicomponent.h"
+#include "MelixGui/defaultproductsettingsguicomponent.h"
+#include "MelixGui/defaultstylesheetguicomponent.h"
+#include "MelixGui/defaultwidgetintegratorguicomponent.h"
 #include "MelixGui/guicomponent.h"
 
 namespace melix {
@@ -21,8 +32,31 @@ QList<int> DefaultGuiComponentFactory::knownComponentIds() const
 
 GuiComponent *DefaultGuiComponentFactory::createComponent(int id)
 {
+    ResourcePool *pool = this->pool.data();
     switch (id) {
-    // The core components (ids 0-4, 6-10, 12, 14-17) are added here with their classes.
+    case 0:
+        return new DefaultLogGuiComponent(pool, this);
+    case 1:
+        return new DefaultProductSettingsGuiComponent(pool, this);
+    case 2:
+        return new DefaultMainSettingsGuiComponent(pool, this);
+    case 3:
+        return new DefaultNexalControllerGuiComponent(pool, this);
+    case 4:
+        return new DefaultNexalSystemGuiComponent(pool, this);
+    case 6:
+        return new DefaultMainWindowSettingsGuiComponent(pool, this);
+    // The window furniture (ids 7-10) is added here with its classes.
+    case 12:
+        return new DefaultWidgetIntegratorGuiComponent(pool, this);
+    case 14:
+        return new DefaultStyleSheetGuiComponent(pool, this);
+    case 15:
+        return new DefaultMainWindowShowerGuiComponent(pool, this);
+    case 16:
+        return new DefaultAutoconnectOnStartupGuiComponent(pool, this);
+    case 17:
+        return new DefaultAutosetUserlevelOnConnectGuiComponent(pool, this);
     default:
         // Ids 5, 11 and 13 belong to the application; other ids have no component.
         return nullptr;
