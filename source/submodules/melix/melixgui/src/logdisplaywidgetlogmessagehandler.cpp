@@ -1,0 +1,134 @@
+#include "MelixGui/logdisplaywidgetlogmessagehandler.h"
+
+#include <MelixMain/defaultlogmessageformatter.h>
+#include <MelixMain/loglevelfilter.h>
+#include <MelixMain/logmessage.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace melix {
+
+namespace {
+
+const int kMaximumLines = 1000;
+
+} // namespace
+
+LogDisplayWidgetLogMessageHandler::LogDisplayWidgetLogMessageHandler(QWidget *parent)
+    : QWidget(parent, Qt::WindowFlags())
+    , LogMessageHandler()
+    , LogMessageFormatterInterface(new DefaultLogMessageFormatter())
+{
+    init();
+}
+
+LogDisplayWidgetLogMessageHandler::~LogDisplayWidgetLogMessageHandler() = default;
+
+void LogDisplayWidgetLogMessageHandler::init()
+{
+    auto *saveButton = new QPushButton(tr("Save Log"), this);
+    connect(saveButton, &QPushButton::clicked, this, &LogDisplayWidgetLogMessageHandler::_saveLog);
+
+    auto *levelLabel = new QLabel(tr("Loglevel: "), this);
+
+    levelChooser = new QComboBox(this);
+    levelChooser->addItem(QStringLiteral("Error"), LogMessage::Error);
+    levelChooser->addItem(QStringLiteral("Warning"), LogMessage::Warning);
+    levelChooser->addItem(QStringLiteral("Info"), LogMessage::Info);
+    levelChooser->setCurrentIndex(2);
+
+    levelFilter = new LogLevelFilter(LogMessage::Info);
+    addFilter(levelFilter);
+
+    connect(levelChooser, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &LogDisplayWidgetLogMessageHandler::_loglevelChooserIndexChanged);
+
+    textEdit = new QTextEdit(this);
+    textEdit->setReadOnly(true);
+    textEdit->document()->setMaximumBlockCount(kMaximumLines);
+    textEdit->setMinimumHeight(10);
+
+    auto *row = new QHBoxLayout();
+    row->addWidget(levelLabel);
+    row->addWidget(levelChooser);
+    row->addStretch();
+    row->addWidget(saveButton);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(3, 3, 3, 3);
+    outer->setSpacing(3);
+    outer->addLayout(row);
+    outer->addWidget(textEdit);
+
+    levelColors.insert(LogMessage::Debug, QColor(Qt::darkMagenta));
+    levelColors.insert(LogMessage::Info, QColor(Qt::black));
+    levelColors.insert(LogMessage::Warning, QColor(Qt::darkRed));
+    levelColors.insert(LogMessage::Error, QColor(Qt::red));
+    levelColors.insert(LogMessage::FatalError, QColor(Qt::red));
+}
+
+void LogDisplayWidgetLogMessageHandler::addDebugLevel(bool select)
+{
+    levelChooser->addItem(QStringLiteral("Debug"), LogMessage::Debug);
+    if (select)
+        levelChooser->setCurrentIndex(levelChooser->count() - 1);
+}
+
+void LogDisplayWidgetLogMessageHandler::_loglevelChooserIndexChanged(int index)
+{
+    if (index < 0)
+        return;
+    levelFilter->setMinLevel(levelChooser->itemData(index).toInt());
+}
+
+void LogDisplayWidgetLogMessageHandler::handle(LogMessage &record)
+{
+    const QColor color = levelColors.value(record.level(), QColor(Qt::cyan));
+    textEdit->setTextColor(color);
+
+    QTextCharFormat format = textEdit->currentCharFormat();
+    format.setForeground(color);
+    QTextCursor cursor(textEdit->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!textEdit->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(formatter()->format(record), format);
+}
+
+void LogDisplayWidgetLogMessageHandler::_saveLog()
+{
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save Log"), QString(),
+                                     tr("HTML Files (*.html);; Text Files (*.txt)"));
+    if (fileName.isEmpty())
+        return;
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QMessageBox::warning(this, tr("Save Log"),
+                             tr("Failed to create %1:\n\n%2").arg(fileName, file.errorString()));
+        return;
+    }
+
+    const QString content = fileName.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)
+                                ? textEdit->toHtml()
+                                : textEdit->toPlainText();
+    const QByteArray bytes = content.toUtf8();
+    // A full disk may only show when the buffer is written out.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        QMessageBox::warning(this, tr("Save Log"),
+                             tr("Failed to write to %1:\n\n%2").arg(fileName, file.errorString()));
+    }
+}
+
+} // namespace melix
