@@ -49,6 +49,16 @@ public:
             all << record.text();
         return all;
     }
+    // "level: text - details" of every record at the level or above.
+    QStringList atLeast(int level) const
+    {
+        QStringList lines;
+        for (const melix::LogMessage &record : handler->records) {
+            if (record.level() >= level)
+                lines << QStringLiteral("%1: %2 - %3").arg(record.level()).arg(record.text(), record.details());
+        }
+        return lines;
+    }
     void clear() { handler->records.clear(); }
 
     melix::LogMessageDispatcher *dispatcher;

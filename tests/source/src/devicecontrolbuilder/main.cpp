@@ -1,6 +1,6 @@
 #include <MelixNexal/nexalcontroller.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,12 @@ public:
 
 int main(int argc, char **argv)
 {
+    // Widgets of the tab builders need a GUI application; without a display
+    // (also while CTest lists the tests) it runs offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::AddGlobalTestEnvironment(new ControllerEnvironment());
     return RUN_ALL_TESTS();
 }
