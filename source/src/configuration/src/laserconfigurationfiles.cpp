@@ -41,7 +41,9 @@ QList<ConfigurationEntry> scanConfigurationFiles(const QString &directory)
     QList<ConfigurationEntry> entries;
     if (directory.isEmpty())
         return entries;
-    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Regular files only: a pipe or device named like a configuration would
+    // block the reader.
+    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();

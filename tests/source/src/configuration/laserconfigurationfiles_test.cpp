@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 
@@ -94,6 +96,8 @@ TEST_F(ConfigurationFilesTest, OnlyLaserconfFilesDirectlyInTheDirectoryAreListed
     ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
     ASSERT_TRUE(writeFile(path("sub/deeper.laserconf"), exportText("DL pro 0815", "2030", "no")));
     ASSERT_TRUE(QDir(dir.path()).mkpath("folder.laserconf"));
+    // A pipe would block whoever reads it.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.laserconf")).constData(), 0600), 0);
 
     const QList<ConfigurationEntry> entries = scanConfigurationFiles(dir.path());
     std::map<QString, ConfigurationEntry> byIdentifier;
