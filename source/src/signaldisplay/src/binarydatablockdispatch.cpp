@@ -35,8 +35,10 @@ void assignFloatArray(const BinaryDataBlock &block, QVector<double> &target)
     const int count = payload.size() / 4;
     target.resize(count);
     const char *data = payload.constData();
+    // One detach for the whole array, not one check per element.
+    double *out = target.data();
     for (int i = 0; i < count; ++i)
-        target[i] = readLittleEndianFloat(data + 4 * i);
+        out[i] = readLittleEndianFloat(data + 4 * i);
 }
 
 } // namespace SignalDisplay
