@@ -45,3 +45,12 @@ void placeWidgetNearPoint(const QPoint &point, QWidget *widget)
     widget->move(point.x() - widget->width() / 3, point.y() - widget->height() / 4);
     keepOnScreen(point, widget);
 }
+
+void placeWidgetBottomRightOnPoint(const QPoint &point, QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->adjustSize();
+    widget->move(point.x() - widget->width(), point.y() - widget->height());
+    keepOnScreen(point, widget);
+}

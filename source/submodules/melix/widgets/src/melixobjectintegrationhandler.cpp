@@ -4,9 +4,13 @@
 #include "MelixWidgets/connectionspecificationfunctions.h"
 #include "MelixWidgets/dialogplacement.h"
 #include "MelixWidgets/editordialog.h"
+#include "MelixWidgets/genericcommandargumentsdialog.h"
+#include "MelixWidgets/genericcommandconfirmdialog.h"
+#include "MelixWidgets/lockdialog.h"
 #include "MelixWidgets/melixeditorconnectionspecification.h"
 #include "MelixWidgets/parameterconnectionspecification.h"
 #include "MelixWidgets/pendingcommandexecution.h"
+#include "MelixWidgets/varianttodisplaytext.h"
 
 #include <MelixMain/logmessage.h>
 #include <MelixMain/nexalobjectlookup.h>
@@ -19,6 +23,10 @@
 #include <QCursor>
 #include <QDialog>
 #include <QMetaObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
 
 namespace melix {
 
@@ -398,7 +406,14 @@ void MelixObjectIntegrationHandler::deactivateMelixObject(QObject *melix_object)
 
 void MelixObjectIntegrationHandler::nexalSystemConnectionToggled(bool connection)
 {
-    if (!m_queryOnConnect || !connection)
+    if (!connection) {
+        // No response may come any more: nobody is left waiting for one.
+        _stopWaiting(m_pendingExecutions.values(),
+                     QStringLiteral("The connection to the controller was closed before the "
+                                    "command finished. The program no longer waits for it."));
+        return;
+    }
+    if (!m_queryOnConnect)
         return;
     const QList<NexalParameter *> parameters = m_parameterUseCounts.keys();
     for (NexalParameter *parameter : parameters) {
@@ -433,12 +448,9 @@ void MelixObjectIntegrationHandler::openMelixEditor(
 void MelixObjectIntegrationHandler::_executeCommand(CommandConnectionSpecification *specification,
                                                     QObject *triggeringWidget)
 {
-    // Placeholder of the generic command execution: the command is executed
-    // without arguments, confirmation, wait dialog or result report; those
-    // come with the command execution dialogs.
-    if (!m_pool)
+    if (!m_pool || !specification)
         return;
-    NexalCommand *command = nullptr;
+    QPointer<NexalCommand> command;
     if (AbstractSystem *system = m_pool->systemOrFail(0))
         command = static_cast<NexalCommand *>(
             system->findNexalObject(specification->objectName, &NexalCommand::staticMetaObject));
@@ -450,24 +462,222 @@ void MelixObjectIntegrationHandler::_executeCommand(CommandConnectionSpecificati
             .publish();
         return;
     }
-    connect(command, &NexalCommand::responseByReqId, this,
+
+    // The dialogs below run event loops, in which the form of the widget (and
+    // with it the specification) or the object tree may go: what is needed
+    // afterwards is copied now, and the command and the widget are guarded.
+    const QString name = specification->objectName;
+    const QString askThisBeforeExec = specification->askThisBeforeExec;
+    const GenericCommandExecutionArgumentsSource::ArgumentsSource argumentsSource =
+        specification->argumentsSource;
+    QPointer<QObject> sender(triggeringWidget);
+    QWidget *mainWindow = m_pool->mainWindow();
+
+    std::unique_ptr<PendingCommandExecution> pending;
+    if (!specification->lockDialogText.isEmpty() || !specification->resultMessageError.isEmpty()
+        || !specification->resultMessageWarning.isEmpty()
+        || !specification->resultMessageSuccess.isEmpty() || specification->showSuccessResultValue) {
+        pending.reset(new PendingCommandExecution);
+        if (!specification->lockDialogText.isEmpty()) {
+            auto *lockDialog = new LockDialog(mainWindow);
+            lockDialog->setText(specification->lockDialogText);
+            lockDialog->setWindowTitle(QStringLiteral("Waiting for command execution"));
+            lockDialog->setMinimumHeight(100);
+            lockDialog->setMinimumWidth(200);
+            lockDialog->setTimeout(m_waitDialogTimeoutMs);
+            connect(lockDialog, &LockDialog::timedOut, this,
+                    &MelixObjectIntegrationHandler::_waitDialogTimedOut);
+            pending->lockDialog = lockDialog;
+        }
+        pending->errorMessage = specification->resultMessageError;
+        pending->warningMessage = specification->resultMessageWarning;
+        pending->successMessage = specification->resultMessageSuccess;
+        pending->showSuccessResultValue = specification->showSuccessResultValue;
+        pending->commandName = command->objectName();
+    }
+
+    QVariantList arguments;
+    bool confirmed = false;
+    const int declaredCount = command->argumentCount();
+    switch (argumentsSource) {
+    case GenericCommandExecutionArgumentsSource::NONE:
+        if (declaredCount != 0)
+            publishInternal(LogMessage::Warning,
+                            QStringLiteral("Command '%1' has arguments, but will be executed "
+                                           "without")
+                                .arg(name),
+                            QStringLiteral("GenericCommandExecutionArgumentsSource::NONE"));
+        break;
+    case GenericCommandExecutionArgumentsSource::SENDER_PROPERTIES:
+        if (!sender) {
+            publishInternal(LogMessage::Warning,
+                            QStringLiteral("Command '%1' should be executed with arguments from "
+                                           "sender properties, but sender is not available")
+                                .arg(name),
+                            QStringLiteral("GenericCommandExecutionArgumentsSource::"
+                                           "SENDER_PROPERTIES"));
+            break;
+        }
+        for (int index = 0;; ++index) {
+            const QByteArray property = QByteArray("CommandArgument") + QByteArray::number(index);
+            const QVariant value = sender->property(property.constData());
+            if (!value.isValid())
+                break;
+            arguments.append(value);
+        }
+        if (arguments.size() != declaredCount)
+            publishInternal(LogMessage::Warning,
+                            QStringLiteral("Command '%1' will be executed with arguments from "
+                                           "sender properties (from '%2'), but command count "
+                                           "differs")
+                                .arg(name, sender->objectName()),
+                            QStringLiteral("Command:%1 SenderProperties:%2")
+                                .arg(declaredCount)
+                                .arg(arguments.size()));
+        break;
+    case GenericCommandExecutionArgumentsSource::USER_DIALOG: {
+        GenericCommandArgumentsDialog dialog(command, askThisBeforeExec, mainWindow);
+        if (execDialog(&dialog) != QDialog::Accepted || !command)
+            return;
+        arguments = dialog.arguments();
+        // The dialog showed the confirmation text.
+        confirmed = true;
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (!confirmed && !askThisBeforeExec.isEmpty()) {
+        GenericCommandConfirmDialog dialog(command, askThisBeforeExec, mainWindow);
+        if (execDialog(&dialog) != QDialog::Accepted || !command)
+            return;
+    }
+    if (!m_pool)
+        return;
+
+    connect(command.data(), &NexalCommand::responseByReqId, this,
             &MelixObjectIntegrationHandler::commandResponseByReqId, Qt::UniqueConnection);
-    command->exec(QVariantList(), QByteArray(), triggeringWidget);
+    const NexalRequestId requestId = command->exec(arguments, QByteArray(), sender.data());
+
+    if (requestId != 0) {
+        if (!pending)
+            return;
+        PendingCommandExecution *record = pending.release();
+        if (PendingCommandExecution *replaced = m_pendingExecutions.take(requestId))
+            delete replaced;
+        m_pendingExecutions.insert(requestId, record);
+        // The response closes the dialog inside its event loop and deletes
+        // the record: neither is touched after exec.
+        if (LockDialog *lockDialog = record->lockDialog)
+            lockDialog->exec();
+        return;
+    }
+
+    if (!pending)
+        return;
+    delete pending->takeLockDialog();
+    if (pending->errorMessage.isEmpty())
+        return;
+    const QString title = QStringLiteral("Command execution error");
+    const QString text = QStringLiteral("%1\nError-Msg: Internal Error").arg(pending->errorMessage);
+    if (m_pool && m_pool->detachedDialogs()) {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        placeWidgetBottomRightOnPoint(QCursor::pos(), &box);
+        box.exec();
+    } else {
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, mainWindow);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 }
 
 void MelixObjectIntegrationHandler::commandResponseByReqId(QVariant response,
                                                            NexalRequestError error,
                                                            NexalRequestId request_id)
 {
-    // Placeholder of the generic command execution's result report: records
-    // are only discarded here.
-    Q_UNUSED(response)
-    Q_UNUSED(error)
-    PendingCommandExecution *pending = m_pendingExecutions.value(request_id, nullptr);
-    if (!pending)
+    const QString name = sender() ? sender()->objectName() : QString();
+    PendingCommandExecution *found = m_pendingExecutions.value(request_id, nullptr);
+    if (!found)
         return;
+    // Taken out before any box runs its event loop.
     m_pendingExecutions.remove(request_id);
-    delete pending;
+    std::unique_ptr<PendingCommandExecution> record(found);
+    const QString title = QStringLiteral("'%1' command execution").arg(name);
+
+    bool waited = false;
+    if (LockDialog *lockDialog = record->takeLockDialog()) {
+        lockDialog->accept();
+        // Deleted once its exec has returned.
+        lockDialog->deleteLater();
+        waited = true;
+    }
+
+    if (error.code() == 0) {
+        if (record->successMessage.isEmpty() && !record->showSuccessResultValue)
+            return;
+        QString text = record->successMessage;
+        if (record->showSuccessResultValue)
+            text += QStringLiteral("\n\nResult: '%1'")
+                        .arg(variantToDisplayText(response, -1, 'f', false));
+        execMessageBox(QMessageBox::Information, title, text);
+    } else if (error.code() > 0) {
+        if (record->warningMessage.isEmpty())
+            return;
+        execMessageBox(QMessageBox::Warning, title,
+                       QStringLiteral("%1\n\nWarning-Nr: %2\nWarning-Msg: %3")
+                           .arg(record->warningMessage)
+                           .arg(error.code())
+                           .arg(error.text()));
+    } else if (!record->errorMessage.isEmpty()) {
+        execMessageBox(QMessageBox::Critical, title,
+                       QStringLiteral("%1\n\nError-Nr: %2\nError-Msg: %3")
+                           .arg(record->errorMessage)
+                           .arg(error.code())
+                           .arg(error.text()));
+    } else if (waited) {
+        // The wait dialog closed without a configured message: say why (the
+        // request was canceled, the line failed, the controller refused).
+        execMessageBox(QMessageBox::Critical, title,
+                       QStringLiteral("The command did not finish.\n\nError-Nr: %1\nError-Msg: %2")
+                           .arg(error.code())
+                           .arg(error.text()));
+    }
+}
+
+void MelixObjectIntegrationHandler::_waitDialogTimedOut()
+{
+    auto *lockDialog = qobject_cast<LockDialog *>(sender());
+    if (!lockDialog)
+        return;
+    for (PendingCommandExecution *record : qAsConst(m_pendingExecutions)) {
+        if (record && record->lockDialog == lockDialog) {
+            _stopWaiting({record},
+                         QStringLiteral("The controller has not answered the command within %1 "
+                                        "seconds. The program no longer waits for it.")
+                             .arg(lockDialog->timeout() / 1000.0));
+            return;
+        }
+    }
+}
+
+void MelixObjectIntegrationHandler::_stopWaiting(const QList<PendingCommandExecution *> &records,
+                                                 const QString &reason)
+{
+    // Every dialog is closed before the first box runs its event loop, in
+    // which responses may delete the records.
+    QStringList titles;
+    for (PendingCommandExecution *record : records) {
+        LockDialog *lockDialog = record ? record->takeLockDialog() : nullptr;
+        if (!lockDialog)
+            continue;
+        titles.append(QStringLiteral("'%1' command execution").arg(record->commandName));
+        lockDialog->accept();
+        lockDialog->deleteLater();
+    }
+    for (const QString &title : qAsConst(titles))
+        execMessageBox(QMessageBox::Warning, title, reason);
 }
 
 void MelixObjectIntegrationHandler::_openEditor(MelixEditorConnectionSpecification *specification)
@@ -522,11 +732,13 @@ void MelixObjectIntegrationHandler::execMessageBox(QMessageBox::Icon icon, const
 {
     if (m_pool && m_pool->detachedDialogs()) {
         QMessageBox box(icon, title, text, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
         placeWidgetNearPoint(QCursor::pos(), &box);
         box.exec();
         return;
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, m_pool ? m_pool->mainWindow() : nullptr);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

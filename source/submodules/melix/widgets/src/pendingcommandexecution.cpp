@@ -1,10 +1,17 @@
 #include "MelixWidgets/pendingcommandexecution.h"
 
-#include <QDialog>
+#include "MelixWidgets/lockdialog.h"
 
 PendingCommandExecution::PendingCommandExecution() = default;
 
 PendingCommandExecution::~PendingCommandExecution()
 {
     delete lockDialog;
+}
+
+LockDialog *PendingCommandExecution::takeLockDialog()
+{
+    LockDialog *dialog = lockDialog;
+    lockDialog = nullptr;
+    return dialog;
 }

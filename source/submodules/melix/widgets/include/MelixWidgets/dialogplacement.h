@@ -15,5 +15,7 @@ void centerWidgetOnPoint(const QPoint &point, QWidget *widget);
 // Moves the widget so that the point lies a third of its width from its left
 // and a quarter of its height from its top.
 void placeWidgetNearPoint(const QPoint &point, QWidget *widget);
+// Moves the widget so that its bottom-right corner lies on the point.
+void placeWidgetBottomRightOnPoint(const QPoint &point, QWidget *widget);
 
 #endif // MELIXWIDGETS_DIALOGPLACEMENT_H

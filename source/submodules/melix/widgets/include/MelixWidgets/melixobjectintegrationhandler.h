@@ -54,6 +54,15 @@ public:
 
     ResourcePool *pool() const { return m_pool.data(); }
 
+    // How long a command's wait dialog waits for the response before it
+    // closes and says so (default 400 s, longer than the device layer's own
+    // reply time-out of commands); 0 or less: no limit.
+    static constexpr int kDefaultWaitDialogTimeoutMs = 400000;
+    void setWaitDialogTimeout(int milliseconds) { m_waitDialogTimeoutMs = milliseconds; }
+    int waitDialogTimeout() const { return m_waitDialogTimeoutMs; }
+    // Executions awaiting their response.
+    int pendingExecutionCount() const { return m_pendingExecutions.size(); }
+
     // Number of bound parameter specifications of the parameter; 0 when it
     // has no entry.
     int parameterUseCount(const NexalParameter *parameter) const;
@@ -76,7 +85,8 @@ public:
     int execDialog(QDialog *dialog);
     // A message box with an OK button: while the pool's detached-dialogs flag
     // is set a parentless box placed near the mouse position, otherwise the
-    // standard box with the main window as parent.
+    // standard box with the main window as parent. The text is plain text
+    // (it may carry the controller's texts).
     void execMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text);
 
 public slots:
@@ -94,6 +104,7 @@ private slots:
     void commandResponseByReqId(QVariant response, melix::NexalRequestError error,
                                 NexalRequestId request_id);
     void _parameterDestroyed(QObject *parameter);
+    void _waitDialogTimedOut();
 
 private:
     // The parameter or command a specification names under system 0. "none"
@@ -112,12 +123,16 @@ private:
     void _setMonitoringOfObject(bool on, QObject *object);
     void _executeCommand(CommandConnectionSpecification *specification, QObject *triggeringWidget);
     void _openEditor(MelixEditorConnectionSpecification *specification);
+    // Closes the records' wait dialogs without a response and tells why; the
+    // records stay, so that a response arriving later is still reported.
+    void _stopWaiting(const QList<PendingCommandExecution *> &records, const QString &reason);
     bool _systemConnected() const;
 
     QPointer<ResourcePool> m_pool;
     bool m_queryOnConnect = true;
     QMap<NexalParameter *, int> m_parameterUseCounts;
     QMap<NexalRequestId, PendingCommandExecution *> m_pendingExecutions;
+    int m_waitDialogTimeoutMs = kDefaultWaitDialogTimeoutMs;
 };
 
 // The binding context of an object: "'<objectName>'>" for each ancestor,

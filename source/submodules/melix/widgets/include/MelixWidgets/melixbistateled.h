@@ -1,0 +1,90 @@
+#ifndef MELIXWIDGETS_MELIXBISTATELED_H
+#define MELIXWIDGETS_MELIXBISTATELED_H
+
+#include "MelixWidgets/connectionspecificationparameterwidgetinterface.h"
+#include "MelixWidgets/melixled.h"
+#include "MelixWidgets/widgetactionproperties.h"
+#include "MelixWidgets/widgetbasicactionsforparameterstatesinterface.h"
+
+#include <MelixNexal/nexalparameter.h>
+
+// A lamp bound to one bool parameter: trueStyle while the value is true,
+// falseStyle otherwise. Until the first value arrives (and again after a
+// RESET) it shows the style of InitialValue.
+class MelixBistateLED : public MelixLED,
+                        public ConnectionSpecificationParameterWidgetInterface,
+                        public WidgetBasicActionsForParameterStatesInterface
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ParameterName READ nexalObjectName WRITE setNexalObjectName)
+    Q_PROPERTY(bool MonitoringRequired READ monitoringRequired WRITE setMonitoringRequired)
+    Q_PROPERTY(int MonitoringInterval READ monitoringInterval WRITE setMonitoringInterval)
+    Q_PROPERTY(double MonitoringThreshold READ monitoringThreshold WRITE setMonitoringThreshold)
+    Q_PROPERTY(WidgetBasicActions::Actions IntegrationFailedActions
+                   READ integrationFailedActionsProperty WRITE setIntegrationFailedActionsProperty)
+    Q_PROPERTY(WidgetBasicActions::Actions DisconnectedActions
+                   READ disconnectedActionsProperty WRITE setDisconnectedActionsProperty)
+    Q_PROPERTY(WidgetBasicActions::Actions NoAccessActions
+                   READ noAccessActionsProperty WRITE setNoAccessActionsProperty)
+    Q_PROPERTY(WidgetBasicActions::Actions ReadOnlyActions
+                   READ readOnlyActionsProperty WRITE setReadOnlyActionsProperty)
+    Q_PROPERTY(WidgetBasicActions::Actions ReadWriteActions
+                   READ readWriteActionsProperty WRITE setReadWriteActionsProperty)
+    Q_PROPERTY(QString DocumentationInfoText READ documentationInfoText)
+    Q_PROPERTY(MelixLED::LedStyles trueStyle READ trueStyle WRITE setTrueStyle)
+    Q_PROPERTY(MelixLED::LedStyles falseStyle READ falseStyle WRITE setFalseStyle)
+    Q_PROPERTY(bool InitialValue READ initialValue WRITE setInitialValue)
+
+public:
+    explicit MelixBistateLED(QWidget *parent = nullptr);
+    ~MelixBistateLED() override;
+
+    Q_INVOKABLE ConnectionSpecs ConSpecs();
+    // Whether the lamp is visible now; an embedded lamp is painted by its
+    // button and counts as visible while the button is.
+    Q_INVOKABLE bool melixObjectActive();
+
+    QString documentationInfoText() const;
+
+    MelixLED::LedStyles trueStyle() const { return m_trueStyle; }
+    void setTrueStyle(MelixLED::LedStyles style);
+    MelixLED::LedStyles falseStyle() const { return m_falseStyle; }
+    void setFalseStyle(MelixLED::LedStyles style);
+    bool initialValue() const { return m_initialValue; }
+    void setInitialValue(bool value);
+
+    bool value() const { return m_value; }
+    bool inInitialPhase() const { return m_initialPhase; }
+
+    void activateHook() override;
+    void deactivateHook() override;
+
+    MELIX_BASIC_PARAMETER_ACTION_ACCESSORS
+
+public slots:
+    void setValue(bool value);
+    void parameterStateChanged(MelixObjectParameterStates::State state);
+    // InitialValue and its style; the lamp is in its initial phase again.
+    void resetInitialState() override;
+    // Nothing: InitialValue is the initial state.
+    void setCurrentAsInitialState() override;
+
+signals:
+    void activateMelixObject();
+    void deactivateMelixObject();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void showValueStyle();
+
+    MelixLED::LedStyles m_trueStyle = MelixLED::Grey;
+    MelixLED::LedStyles m_falseStyle = MelixLED::Grey;
+    bool m_value = false;
+    bool m_initialValue = false;
+    bool m_initialPhase = true;
+};
+
+#endif // MELIXWIDGETS_MELIXBISTATELED_H

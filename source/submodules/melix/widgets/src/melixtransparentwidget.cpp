@@ -1,0 +1,8 @@
+#include "MelixWidgets/melixtransparentwidget.h"
+
+MelixTransparentWidget::MelixTransparentWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+MelixTransparentWidget::~MelixTransparentWidget() = default;
