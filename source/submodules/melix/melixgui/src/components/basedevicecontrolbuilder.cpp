@@ -84,7 +84,7 @@ void BaseDeviceControlBuilder::_setup()
     AbstractSystem *system = pool->system(0);
     if (system)
         connect(system, &AbstractSystem::connectedToggled, this,
-                &BaseDeviceControlBuilder::_nexalSystemConnectionToggled);
+                &BaseDeviceControlBuilder::_nexalSystemConnectionToggled, Qt::UniqueConnection);
 
     m_systemModelParameter = qobject_cast<NexalStringParameter *>(
         findSystemIdentityParameter(SystemModelIdentityKind, system, true));
@@ -98,7 +98,7 @@ void BaseDeviceControlBuilder::_setup()
     connect(m_systemModelParameter.data(),
             qOverload<QString, QDateTime, melix::NexalRequestError,
                       melix::NexalParameterRequestType>(&NexalStringParameter::valueChanged),
-            this, &BaseDeviceControlBuilder::_systemModelSlot);
+            this, &BaseDeviceControlBuilder::_systemModelSlot, Qt::UniqueConnection);
     m_systemModelParameter->subscribe(this, nullptr, 100, 0.0);
 
     initialize();

@@ -49,7 +49,8 @@ void DefaultAutosetUserlevelOnConnectGuiComponent::_setup()
     if (!system)
         return;
     connect(system, &AbstractSystem::connected, this,
-            &DefaultAutosetUserlevelOnConnectGuiComponent::_nexalSystemConnected);
+            &DefaultAutosetUserlevelOnConnectGuiComponent::_nexalSystemConnected,
+            Qt::UniqueConnection);
     if (system->isConnected())
         _nexalSystemConnected();
 }
