@@ -1,0 +1,71 @@
+#include "MelixPlot/melixqwtadapter.h"
+
+#include "MelixPlot/melixqwtplotadapter.h"
+
+#include <qwt_plot.h>
+#include <qwt_plot_item.h>
+#include <qwt_text.h>
+
+MelixQwtAdapter::MelixQwtAdapter(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MelixQwtAdapter::~MelixQwtAdapter() = default;
+
+bool MelixQwtAdapter::visibilityConfigurable() const
+{
+    return m_visibilityConfigurable;
+}
+
+bool MelixQwtAdapter::nameEditable() const
+{
+    return m_nameEditable;
+}
+
+void MelixQwtAdapter::setVisibilityConfigurable(bool configurable)
+{
+    m_visibilityConfigurable = configurable;
+}
+
+void MelixQwtAdapter::setNameEditable(bool editable)
+{
+    m_nameEditable = editable;
+}
+
+bool MelixQwtAdapter::autoReplot() const
+{
+    return m_autoReplot;
+}
+
+void MelixQwtAdapter::setAutoReplot(bool autoReplot)
+{
+    m_autoReplot = autoReplot;
+}
+
+void MelixQwtAdapter::replot()
+{
+    if (!m_autoReplot)
+        return;
+    QwtPlotItem *item = plotItem();
+    if (item && item->plot())
+        item->plot()->replot();
+}
+
+bool MelixQwtAdapter::attachToPlotAdapter()
+{
+    QwtPlotItem *item = plotItem();
+    QwtPlot *plot = item ? item->plot() : nullptr;
+    if (!plot)
+        return false;
+    MelixQwtPlotAdapter *plotAdapter = plot->findChild<MelixQwtPlotAdapter *>();
+    if (!plotAdapter)
+        return false;
+
+    setParent(plotAdapter);
+    setSettings(plotAdapter->settings());
+    const QString itemTitle = item->title().text();
+    const QString plotGroup = plotAdapter->settingsGroup();
+    setSettingsGroup(plotGroup.isEmpty() ? itemTitle : plotGroup + QLatin1Char('/') + itemTitle);
+    return true;
+}
