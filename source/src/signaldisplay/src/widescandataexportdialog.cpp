@@ -1,0 +1,281 @@
+#include "SignalDisplay/widescandataexportdialog.h"
+
+#include "SignalDisplay/binarydatablock.h"
+#include "SignalDisplay/exportfilehelpers.h"
+#include "SignalDisplay/usershowableexception.h"
+
+#include "littleendianfloat.h"
+#include "plainmessagebox.h"
+
+#include <MelixPlot/formatbytesize.h>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Update interval of the name, unit and sample-count parameters.
+constexpr uint parameterIntervalMs = 100;
+// Payload of the recorder index block: start index and sample count.
+constexpr int recorderIndexSize = 8;
+
+// Data that cannot be exported: the response handling stops and the dialog
+// closes after an "Error" box.
+class ExportDataError
+{
+public:
+    explicit ExportDataError(const QString &text)
+        : text(text)
+    {
+    }
+    QString text;
+};
+
+// A header field in double quotes; a quote inside is doubled, so the field
+// stays one field for CSV readers.
+QString quotedHeader(const QString &name, const QString &unit)
+{
+    QString text = name + QStringLiteral(" (") + unit + QLatin1Char(')');
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+WideScanDataExportDialog::WideScanDataExportDialog(WideScanExportRequest request, QCheckBox *autoSaveCheckBox,
+                                                   QWidget *parent)
+    : QDialog(parent)
+    , m_request(std::move(request))
+    , m_autoSaveCheckBox(autoSaveCheckBox)
+{
+    setWindowTitle(QStringLiteral("Wide Scan export"));
+    auto *layout = new QVBoxLayout(this);
+    m_statusLabel = new QLabel(QStringLiteral("Waiting for channel name values..."), this);
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setRange(0, 0);
+    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    layout->addWidget(m_statusLabel);
+    layout->addWidget(m_progressBar);
+    layout->addWidget(m_buttonBox);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    // Once closed, nothing more starts: neither a late name nor a late reply.
+    connect(this, &QDialog::finished, this, [this] {
+        m_finished = true;
+        m_startTimer.stop();
+    });
+
+    m_startTimer.setInterval(0);
+    connect(&m_startTimer, &QTimer::timeout, this, &WideScanDataExportDialog::_startIfAllValuesAvailable);
+
+    if (melix::NexalIntParameter *sampleCount = m_request.sampleCountParameter) {
+        connect(sampleCount, qOverload<int>(&melix::NexalIntParameter::valueChanged), m_progressBar,
+                &QProgressBar::setMaximum);
+        sampleCount->subscribe(this, nullptr, parameterIntervalMs, 0.0);
+    }
+    bindText(m_request.xNameParameter, m_xName, QStringLiteral("X"));
+    bindText(m_request.xUnitParameter, m_xUnit, QStringLiteral(""));
+    bindText(m_request.channel1NameParameter, m_channel1Name, QStringLiteral("Channel 1"));
+    bindText(m_request.channel1UnitParameter, m_channel1Unit, QStringLiteral(""));
+    bindText(m_request.channel2NameParameter, m_channel2Name, QStringLiteral("Channel 2"));
+    bindText(m_request.channel2UnitParameter, m_channel2Unit, QStringLiteral(""));
+
+    m_startTimer.start();
+}
+
+WideScanDataExportDialog::~WideScanDataExportDialog() = default;
+
+void WideScanDataExportDialog::bindText(melix::NexalStringParameter *parameter, QString &text,
+                                        const QString &fallback)
+{
+    if (!parameter) {
+        text = fallback;
+        return;
+    }
+    connect(parameter, qOverload<QString>(&melix::NexalStringParameter::valueChanged), this,
+            [this, &text](const QString &value) {
+                // The header is written with the texts known at the start.
+                if (m_started || m_finished)
+                    return;
+                // An empty value is known too: only a null text waits.
+                text = value.isNull() ? QStringLiteral("") : value;
+                m_startTimer.start();
+            });
+    parameter->subscribe(this, nullptr, parameterIntervalMs, 0.0);
+}
+
+void WideScanDataExportDialog::_startIfAllValuesAvailable()
+{
+    m_startTimer.stop();
+    if (m_started || m_finished)
+        return;
+    for (const QString *text : {&m_xName, &m_xUnit, &m_channel1Name, &m_channel1Unit, &m_channel2Name,
+                                &m_channel2Unit}) {
+        if (text->isNull())
+            return;
+    }
+    // Before the file dialog: its event loop must not start a second export.
+    m_started = true;
+
+    m_statusLabel->setText(QStringLiteral("Waiting for file name..."));
+    QString fileName = m_request.filePath;
+    if (fileName.isEmpty()) {
+        fileName = askExportFileName(this);
+        if (fileName.isEmpty()) {
+            reject();
+            return;
+        }
+    }
+    m_statusLabel->setText(QStringLiteral("Downloading Wide Scan data..."));
+
+    m_exportFile.setFileName(fileName);
+    try {
+        m_exportFile.open();
+    } catch (const UserShowableException &error) {
+        showFileOpenError(error, this);
+        reject();
+        return;
+    }
+
+    m_columnHeaders.insert(SignalDisplay::BlockTypeX, quotedHeader(m_xName, m_xUnit));
+    m_columnHeaders.insert(SignalDisplay::BlockTypeChannel1, quotedHeader(m_channel1Name, m_channel1Unit));
+    m_columnHeaders.insert(SignalDisplay::BlockTypeChannel2, quotedHeader(m_channel2Name, m_channel2Unit));
+    requestChunk();
+}
+
+void WideScanDataExportDialog::requestChunk()
+{
+    melix::NexalCommand *command = m_request.getDataCommand;
+    if (!command) {
+        endIncomplete(QStringLiteral("Incomplete data received.\n"));
+        return;
+    }
+    if (!m_responsesConnected) {
+        connect(command, &melix::NexalCommand::responseToSender, this,
+                &WideScanDataExportDialog::_getDataCmdResponse);
+        m_responsesConnected = true;
+    }
+    command->exec(QVariantList{m_exportedSampleCount, ChunkSize}, QByteArray(), this);
+}
+
+void WideScanDataExportDialog::_getDataCmdResponse(QVariant response, melix::NexalRequestError error,
+                                                   const QObject *sender)
+{
+    if (sender != this || m_finished)
+        return;
+    // The controller refused the request: nothing more will come.
+    if (error.code() < 0) {
+        endIncomplete(error.text() + QLatin1Char('\n'));
+        return;
+    }
+    if (response.userType() != QMetaType::QByteArray)
+        return;
+
+    bool goOn = false;
+    try {
+        goOn = processChunk(response.toByteArray());
+    } catch (const ExportDataError &failure) {
+        SignalDisplay::execPlainMessageBox(
+            QMessageBox::Critical, this, QStringLiteral("Error"),
+            QStringLiteral("An error occured while processing data to export:\n\n\"%1\"").arg(failure.text));
+        reject();
+        return;
+    } catch (const UserShowableException &failure) {
+        showFileOpenError(failure, this);
+        reject();
+        return;
+    }
+    if (goOn)
+        requestChunk();
+}
+
+bool WideScanDataExportDialog::processChunk(const QByteArray &data)
+{
+    using SignalDisplay::BinaryDataBlock;
+    const std::vector<BinaryDataBlock> blocks = SignalDisplay::parseBinaryDataBlocks(data);
+
+    const auto index = std::find_if(blocks.begin(), blocks.end(), [](const BinaryDataBlock &block) {
+        return SignalDisplay::blockTypeIndex(block) == SignalDisplay::BlockTypeRecorderIndex;
+    });
+    if (index == blocks.end()) {
+        endIncomplete(QStringLiteral("Incomplete data received.\n"));
+        return false;
+    }
+    if (index->payloadLength() != recorderIndexSize) {
+        endIncomplete(QStringLiteral("Inconsistent data received.\n"));
+        return false;
+    }
+    const char *indexData = index->payload().constData();
+    const qint32 start = qFromLittleEndian<qint32>(indexData);
+    const qint32 count = qFromLittleEndian<qint32>(indexData + 4);
+    if (start != m_exportedSampleCount) {
+        endIncomplete(QStringLiteral("Data inconsistent due to ongoing recording.\n"));
+        return false;
+    }
+
+    // The columns x, channel 1, channel 2, as far as present.
+    std::vector<const BinaryDataBlock *> columns;
+    for (const BinaryDataBlock &block : blocks) {
+        if (m_columnHeaders.contains(SignalDisplay::blockTypeIndex(block)) && !block.payload().isEmpty())
+            columns.push_back(&block);
+    }
+    std::stable_sort(columns.begin(), columns.end(), [](const BinaryDataBlock *a, const BinaryDataBlock *b) {
+        return SignalDisplay::blockTypeIndex(*a) < SignalDisplay::blockTypeIndex(*b);
+    });
+
+    if (m_exportedSampleCount == 0) {
+        QStringList headers;
+        for (const BinaryDataBlock *column : columns)
+            headers.append(m_columnHeaders.value(SignalDisplay::blockTypeIndex(*column)));
+        m_exportFile.writeRow(headers);
+    }
+
+    int samples = 0;
+    if (!columns.empty()) {
+        samples = columns.front()->payloadLength() / 4;
+        for (const BinaryDataBlock *column : columns) {
+            if (column->payloadLength() / 4 != samples)
+                throw ExportDataError(QStringLiteral("Received data blocks with varying size"));
+        }
+    }
+    if (samples != count) {
+        const bool autoSaveWasOn = m_autoSaveCheckBox && m_autoSaveCheckBox->isChecked();
+        if (m_autoSaveCheckBox)
+            m_autoSaveCheckBox->setChecked(false);
+        if (autoSaveWasOn || !m_autoSaveCheckBox)
+            throw ExportDataError(QStringLiteral("Corrupted export data. Auto-save disabled."));
+        endIncomplete(QStringLiteral("Inconsistent data received.\n"));
+        return false;
+    }
+
+    for (int sample = 0; sample < count; ++sample) {
+        for (const BinaryDataBlock *column : columns)
+            m_exportFile.writeValue(SignalDisplay::readLittleEndianFloat(column->payload().constData() + 4 * sample));
+        m_exportFile.endRow();
+    }
+    m_exportedSampleCount += count;
+    m_progressBar->setValue(m_exportedSampleCount);
+
+    if (count == ChunkSize)
+        return true;
+    if (m_request.interactive)
+        showExportSuccess(this, m_exportFile.file());
+    accept();
+    return false;
+}
+
+void WideScanDataExportDialog::endIncomplete(const QString &reason)
+{
+    const QFile &file = m_exportFile.file();
+    SignalDisplay::execPlainMessageBox(QMessageBox::Warning, this, QStringLiteral("Incomplete Export"),
+                                       QStringLiteral("%3Data exported to...\n\n%1 [%2]")
+                                           .arg(file.fileName(), formatByteSize(file.size()), reason));
+    accept();
+}
