@@ -2,13 +2,17 @@
 
 #include "MelixGui/defaultautoconnectonstartupguicomponent.h"
 #include "MelixGui/defaultautosetuserlevelonconnectguicomponent.h"
+#include "MelixGui/defaultdockwidgetsguicomponent.h"
+#include "MelixGui/defaulthelpfilebuttonguicomponent.h"
 #include "MelixGui/defaultlogguicomponent.h"
+#include "MelixGui/defaultmainmenubuttonguicomponent.h"
 #include "MelixGui/defaultmainsettingsguicomponent.h"
 #include "MelixGui/defaultmainwindowsettingsguicomponent.h"
 #include "MelixGui/defaultmainwindowshowerguicomponent.h"
 #include "MelixGui/defaultnexalcontrollerguicomponent.h"
 #include "MelixGui/defaultnexalsystemguicomponent.h"
 #include "MelixGui/defaultproductsettingsguicomponent.h"
+#include "MelixGui/defaultstatusbarguicomponent.h"
 #include "MelixGui/defaultstylesheetguicomponent.h"
 #include "MelixGui/defaultwidgetintegratorguicomponent.h"
 #include "MelixGui/guicomponent.h"
@@ -46,7 +50,14 @@ GuiComponent *DefaultGuiComponentFactory::createComponent(int id)
         return new DefaultNexalSystemGuiComponent(pool, this);
     case 6:
         return new DefaultMainWindowSettingsGuiComponent(pool, this);
-    // The window furniture (ids 7-10) is added here with its classes.
+    case 7:
+        return new DefaultDockWidgetsGuiComponent(pool, this);
+    case 8:
+        return new DefaultMainMenuButtonGuiComponent(pool, this);
+    case 9:
+        return new DefaultHelpFileButtonGuiComponent(pool, this);
+    case 10:
+        return new DefaultStatusBarGuiComponent(pool, this);
     case 12:
         return new DefaultWidgetIntegratorGuiComponent(pool, this);
     case 14:

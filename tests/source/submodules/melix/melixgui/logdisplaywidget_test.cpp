@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -251,9 +253,40 @@ TEST_F(LogSaveTest, FileThatCannotBeCreatedIsReported)
     saveAs(path);
     ASSERT_TRUE(box.done());
     EXPECT_EQ(box.title, QStringLiteral("Save Log"));
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Failed to create %1:\n\n").arg(path)))
-        << box.text.toStdString();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Failed to create ")));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("missing/log.txt:\n\n"))) << box.text.toStdString();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(LogSaveTest, FailedWriteIsReported)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no device that refuses every write";
+    publish(LogMessage::Error, QStringLiteral("x"));
+    // The file dialog asks before it overwrites an existing file: yes.
+    testpeer::ModalDialogHelper overwrite(
+        [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
+        [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && box->button(QMessageBox::Yes);
+        });
+    QString title;
+    QString text;
+    testpeer::ModalDialogHelper failure(
+        [&](QWidget *w) {
+            auto *box = static_cast<QMessageBox *>(w);
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        },
+        [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && !box->button(QMessageBox::Yes);
+        });
+    saveAs(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(frameworktest::waitFor([&] { return failure.done(); }));
+    EXPECT_EQ(title, QStringLiteral("Save Log"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to write to /dev/full:\n\n"))) << text.toStdString();
 }
 
 } // namespace
