@@ -407,7 +407,8 @@ void MelixObjectIntegrationHandler::deactivateMelixObject(QObject *melix_object)
 void MelixObjectIntegrationHandler::nexalSystemConnectionToggled(bool connection)
 {
     if (!connection) {
-        // No response may come any more: nobody is left waiting for one.
+        // Nobody waits for a connection that is gone; a reply that still
+        // arrives is reported as usual.
         _stopWaiting(m_pendingExecutions.values(),
                      QStringLiteral("The connection to the controller was closed before the "
                                     "command finished. The program no longer waits for it."));
@@ -587,7 +588,8 @@ void MelixObjectIntegrationHandler::_executeCommand(CommandConnectionSpecificati
         placeWidgetBottomRightOnPoint(QCursor::pos(), &box);
         box.exec();
     } else {
-        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, mainWindow);
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
+                        m_pool ? m_pool->mainWindow() : nullptr);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }

@@ -527,8 +527,8 @@ TEST_F(EditorDialogTest, AnEditorButtonOpensTheEditorOnItsCommands)
             title = dialog->windowTitle();
             importHidden = pushButton(*dialog, "pushButton_import")->isHidden();
             exportHidden = pushButton(*dialog, "pushButton_export")->isHidden();
-            QTest::qWaitFor([&] { return textEdit(*dialog)->toPlainText() == kScriptText; });
-            loaded = textEdit(*dialog)->toPlainText();
+            if (QTest::qWaitFor([&] { return textEdit(*dialog)->toPlainText() == kScriptText; }))
+                loaded = textEdit(*dialog)->toPlainText();
             dialog->reject();
         },
         ModalDialogHelper::ofType<melix::EditorDialog>());

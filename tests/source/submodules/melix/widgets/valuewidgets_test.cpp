@@ -413,8 +413,7 @@ TEST(GroupBox, TheTitleShowsTheValueAndAnnouncesOnlyChanges)
 TEST(PushLabel, TogglesWithEachPressAndShowsItsArrow)
 {
     PushLabel label(nullptr, true);
-    ASSERT_NE(label.pixmap(), nullptr);
-    const QSize down = label.pixmap()->size();
+    const QSize down = label.pixmap(Qt::ReturnByValue).size();
     EXPECT_EQ(down, QSize(28, 17));
     EXPECT_FALSE(label.expanded());
     EXPECT_EQ(label.alignment(), Qt::AlignRight | Qt::AlignVCenter);
@@ -425,17 +424,17 @@ TEST(PushLabel, TogglesWithEachPressAndShowsItsArrow)
             [&](bool on) { order.append(on ? QStringLiteral("on") : QStringLiteral("off")); });
     QTest::mouseClick(&label, Qt::LeftButton);
     EXPECT_TRUE(label.expanded());
-    EXPECT_EQ(label.pixmap()->size(), QSize(28, 18));
+    EXPECT_EQ(label.pixmap(Qt::ReturnByValue).size(), QSize(28, 18));
     EXPECT_EQ(order, (QList<QString>{QStringLiteral("clicked"), QStringLiteral("on")}));
 
     label.setExpanded(true);
     EXPECT_EQ(order.size(), 2);
     label.setExpanded(false);
     EXPECT_EQ(order.last(), QStringLiteral("off"));
-    EXPECT_EQ(label.pixmap()->size(), QSize(28, 17));
+    EXPECT_EQ(label.pixmap(Qt::ReturnByValue).size(), QSize(28, 17));
 
     PushLabel plain(nullptr, false);
-    EXPECT_TRUE(plain.pixmap() == nullptr || plain.pixmap()->isNull());
+    EXPECT_TRUE(plain.pixmap(Qt::ReturnByValue).isNull());
     MelixTransparentWidget transparent;
     EXPECT_STREQ(transparent.metaObject()->className(), "MelixTransparentWidget");
 }
