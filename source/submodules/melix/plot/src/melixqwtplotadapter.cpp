@@ -889,16 +889,13 @@ void MelixQwtPlotAdapter::_timeTraceSetRange()
     if (!action)
         return;
 
-    const QwtScaleDiv &div = m_plot->axisScaleDiv(m_currentAxis);
-    const double lower = div.lowerBound();
-    const double upper = div.upperBound();
-
     bool isNumber = false;
     int seconds = action->data().toInt(&isNumber);
     if (!isNumber) {
         bool ok = false;
         // The shown width in whole seconds, kept within the input's range.
-        const double shownSeconds = std::trunc((upper - lower) / 1000.0);
+        const QwtScaleDiv &shown = m_plot->axisScaleDiv(m_currentAxis);
+        const double shownSeconds = std::trunc((shown.upperBound() - shown.lowerBound()) / 1000.0);
         const int proposal = static_cast<int>(
             qBound(1.0, shownSeconds, static_cast<double>(std::numeric_limits<int>::max())));
         seconds = QInputDialog::getInt(m_plot, QStringLiteral("Show Range"),
@@ -917,6 +914,10 @@ void MelixQwtPlotAdapter::_timeTraceSetRange()
     }
 
     m_plot->setAxisAutoScale(m_currentAxis, false);
+    // The scale shown now: a live plot may have moved on while the user typed.
+    const QwtScaleDiv &div = m_plot->axisScaleDiv(m_currentAxis);
+    const double lower = div.lowerBound();
+    const double upper = div.upperBound();
     const double centre = lower + (upper - lower) * 0.5;
     const double halfWidth = static_cast<double>(seconds) * 500.0;
     m_plot->setAxisScale(m_currentAxis, centre - halfWidth, centre + halfWidth, 0.0);
