@@ -1,6 +1,21 @@
+#include <MelixNexal/nexalcontroller.h>
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The program initialises the device controller once at start and
+// deinitialises it when it closes; the tests do the same around the run.
+class ControllerEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { melix::NexalController::instance()->initialize(); }
+    void TearDown() override { melix::NexalController::instance()->deinitialize(); }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -10,5 +25,6 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Message boxes and file dialogs need a widget application.
     QApplication app(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ControllerEnvironment());
     return RUN_ALL_TESTS();
 }
