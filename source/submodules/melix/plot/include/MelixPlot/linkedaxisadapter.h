@@ -1,0 +1,36 @@
+#ifndef MELIXPLOT_LINKEDAXISADAPTER_H
+#define MELIXPLOT_LINKEDAXISADAPTER_H
+
+#include "MelixPlot/melixqwtplotcurveadapter.h"
+
+#include <memory>
+
+class QSettings;
+class QwtPlot;
+
+// A curve adapter that owns its curve and links it to one y axis of a plot:
+// the axis title takes the colour of the curve pen. Its keys live in the
+// group "left" or "right" of the store it is given. Visibility is not
+// configurable.
+class LinkedAxisAdapter : public MelixQwtPlotCurveAdapter
+{
+    Q_OBJECT
+public:
+    explicit LinkedAxisAdapter(QObject *parent = nullptr);
+    ~LinkedAxisAdapter() override;
+
+    // Attaches the curve to (xAxis, yAxis), shows both axes, gives the curve
+    // the pen (color, width 0, solid) and loads the settings when given, so a
+    // saved pen wins over color.
+    void attachToPlot(QwtPlot *plot, int xAxis, int yAxis, const QColor &color, QSettings *settings);
+    // A grid on the curve's axes (#868686 solid 0.5 major, #555555 dotted 0.5
+    // minor) with its own adapter loading from settings.
+    void addGrid(QSettings *settings);
+
+private:
+    // Cleared when the curve is deleted, also by a plot that deletes its
+    // attached items before this adapter goes.
+    std::shared_ptr<bool> m_curveAlive;
+};
+
+#endif // MELIXPLOT_LINKEDAXISADAPTER_H
