@@ -24,6 +24,7 @@ MelixPlot::MelixPlot(QWidget *parent)
     setAxisScaleEngine(QwtPlot::yRight, new MelixQwtLinearScaleEngine);
 
     m_plotAdapter = new MelixQwtPlotAdapter(this);
+    m_plotAdapter->createInteractionTools();
     m_plotAdapter->resetAxisScaleModes();
     m_plotAdapter->setupContextMenu(0);
 

@@ -2,6 +2,10 @@
 
 #include "MelixPlot/melixplotaxisscaledialog.h"
 #include "MelixPlot/melixqwtlinearscaleengine.h"
+#include "MelixPlot/melixqwtplotmagnifier.h"
+#include "MelixPlot/melixqwtplotmarker.h"
+#include "MelixPlot/melixqwtplotpanner.h"
+#include "MelixPlot/melixqwtplotzoomer.h"
 #include "MelixPlot/melixqwttimetracescaleengine.h"
 #include "MelixPlot/plotcanvasleftclickcontextmenuworkaroundeventfilterobject.h"
 
@@ -180,6 +184,44 @@ MelixQwtPlotAdapter::MelixQwtPlotAdapter(QwtPlot *plot)
 }
 
 MelixQwtPlotAdapter::~MelixQwtPlotAdapter() = default;
+
+void MelixQwtPlotAdapter::createInteractionTools()
+{
+    if (!m_panner)
+        m_panner = new MelixQwtPlotPanner(this);
+    if (!m_magnifier)
+        m_magnifier = new MelixQwtPlotMagnifier(this);
+    if (!m_zoomer)
+        m_zoomer = new MelixQwtPlotZoomer(this);
+    if (!m_marker)
+        m_marker = std::make_unique<MelixQwtPlotMarker>(this);
+}
+
+MelixQwtPlotPanner *MelixQwtPlotAdapter::panner() const
+{
+    return m_panner;
+}
+
+MelixQwtPlotMagnifier *MelixQwtPlotAdapter::magnifier() const
+{
+    return m_magnifier;
+}
+
+MelixQwtPlotZoomer *MelixQwtPlotAdapter::zoomer() const
+{
+    return m_zoomer;
+}
+
+MelixQwtPlotMarker *MelixQwtPlotAdapter::marker() const
+{
+    return m_marker.get();
+}
+
+void MelixQwtPlotAdapter::setRubberBandPen(const QPen &pen)
+{
+    if (m_zoomer)
+        m_zoomer->setRubberBandPen(pen);
+}
 
 QwtPlot *MelixQwtPlotAdapter::plot() const
 {

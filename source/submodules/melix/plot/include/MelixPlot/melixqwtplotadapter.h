@@ -10,12 +10,18 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QActionGroup;
 class QPoint;
 class QwtPlot;
 class PlotCanvasLeftClickContextMenuWorkaroundEventFilterObject;
+class MelixQwtPlotMagnifier;
+class MelixQwtPlotMarker;
+class MelixQwtPlotPanner;
+class MelixQwtPlotZoomer;
+class QPen;
 
 // The single point of control of one plot: persists its look (canvas
 // background and frame, title, axis visibility, and on request the axis
@@ -62,6 +68,15 @@ public:
     void replot() override;
 
     void setupContextMenu(int flags);
+    // Creates the panner, magnifier, zoomer and marker, each only once.
+    void createInteractionTools();
+    // The tools; null before createInteractionTools.
+    MelixQwtPlotPanner *panner() const;
+    MelixQwtPlotMagnifier *magnifier() const;
+    MelixQwtPlotZoomer *zoomer() const;
+    MelixQwtPlotMarker *marker() const;
+    // The zoomer's rubber-band pen; nothing before the zoomer exists.
+    void setRubberBandPen(const QPen &pen);
     bool addContextMenuAction(QAction *action, bool takeOwnership);
 
     void setCurveXAxisSelectionDisabled(bool disabled);
@@ -134,6 +149,7 @@ private slots:
 
 private:
     void buildAxisMenus();
+
     void fillTimeMenu(QMenu *menu, const char *slot);
     void setAxisEnabled(int axis, bool enabled, const QString &key, bool config_save);
     void autoScaleActionToggled(QAction *action, int engineMode, bool checked);
@@ -165,6 +181,12 @@ private:
     int m_showLatestSeconds = 60;
     QPointer<PlotCanvasLeftClickContextMenuWorkaroundEventFilterObject> m_canvasFilter;
     QMetaObject::Connection m_autoscaleToggledConnection;
+
+    MelixQwtPlotPanner *m_panner = nullptr;
+    MelixQwtPlotMagnifier *m_magnifier = nullptr;
+    MelixQwtPlotZoomer *m_zoomer = nullptr;
+    // Made without a parent; deleted with this adapter.
+    std::unique_ptr<MelixQwtPlotMarker> m_marker;
 };
 
 #endif // MELIXPLOT_MELIXQWTPLOTADAPTER_H
