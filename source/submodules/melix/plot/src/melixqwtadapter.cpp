@@ -1,8 +1,11 @@
 #include "MelixPlot/melixqwtadapter.h"
 
 #include "MelixPlot/melixqwtplotadapter.h"
+#include "MelixPlot/melixqwtplotcurveadapter.h"
+#include "MelixPlot/melixqwtplotgridadapter.h"
 
 #include <qwt_plot.h>
+#include <qwt_plot_curve.h>
 #include <qwt_plot_item.h>
 #include <qwt_text.h>
 
@@ -68,4 +71,18 @@ bool MelixQwtAdapter::attachToPlotAdapter()
     const QString plotGroup = plotAdapter->settingsGroup();
     setSettingsGroup(plotGroup.isEmpty() ? itemTitle : plotGroup + QLatin1Char('/') + itemTitle);
     return true;
+}
+
+MelixQwtAdapter *createAdapterForItem(QwtPlotItem *item, QObject *parent)
+{
+    if (!item)
+        return nullptr;
+    switch (item->rtti()) {
+    case QwtPlotItem::Rtti_PlotGrid:
+        return new MelixQwtPlotGridAdapter(item, parent);
+    case QwtPlotItem::Rtti_PlotCurve:
+        return new MelixQwtPlotCurveAdapter(static_cast<QwtPlotCurve *>(item), parent);
+    default:
+        return nullptr;
+    }
 }

@@ -1,6 +1,7 @@
 #include "MelixPlot/melixqwtplotadapter.h"
 
 #include "MelixPlot/melixplotaxisscaledialog.h"
+#include "MelixPlot/melixplotitemsdialog.h"
 #include "MelixPlot/melixqwtlinearscaleengine.h"
 #include "MelixPlot/melixqwtplotmagnifier.h"
 #include "MelixPlot/melixqwtplotmarker.h"
@@ -183,7 +184,47 @@ MelixQwtPlotAdapter::MelixQwtPlotAdapter(QwtPlot *plot)
     }
 }
 
-MelixQwtPlotAdapter::~MelixQwtPlotAdapter() = default;
+MelixQwtPlotAdapter::~MelixQwtPlotAdapter()
+{
+    if (m_itemsDialog) {
+        m_itemsDialog->clearAdapters();
+        delete m_itemsDialog.data();
+    }
+    deleteTemporaryAdapters();
+}
+
+MelixPlotItemsDialog *MelixQwtPlotAdapter::itemsDialog() const
+{
+    return m_itemsDialog.data();
+}
+
+MelixQwtAdapter *MelixQwtPlotAdapter::findAdapterForItem(const QwtPlotItem *item) const
+{
+    const QList<MelixQwtAdapter *> adapters = findChildren<MelixQwtAdapter *>();
+    for (MelixQwtAdapter *adapter : adapters) {
+        if (adapter->plotItem() == item)
+            return adapter;
+    }
+    return nullptr;
+}
+
+void MelixQwtPlotAdapter::createTemporaryAdapters()
+{
+    const QwtPlotItemList items = m_plot->itemList();
+    for (QwtPlotItem *item : items) {
+        if (findAdapterForItem(item))
+            continue;
+        if (MelixQwtAdapter *adapter = createAdapterForItem(item, this))
+            m_temporaryAdapters.append(adapter);
+    }
+}
+
+void MelixQwtPlotAdapter::deleteTemporaryAdapters()
+{
+    const QList<MelixQwtAdapter *> adapters = m_temporaryAdapters;
+    m_temporaryAdapters.clear();
+    qDeleteAll(adapters);
+}
 
 void MelixQwtPlotAdapter::createInteractionTools()
 {
@@ -550,7 +591,30 @@ void MelixQwtPlotAdapter::_showCustomCanvasContextMenu(const QPoint &click_pos)
 
 void MelixQwtPlotAdapter::_openConfigurationDialog()
 {
-    // The "Configure Plot" dialog of the plot items is opened here once it exists.
+    if (m_itemsDialog) {
+        m_itemsDialog->activateWindow();
+        return;
+    }
+    createTemporaryAdapters();
+
+    QList<MelixQwtAdapter *> adapters;
+    adapters.append(this);
+    adapters.append(findChildren<MelixQwtAdapter *>());
+
+    m_itemsDialog = new MelixPlotItemsDialog(adapters, m_plot);
+    m_itemsDialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_curveXAxisSelectionDisabled)
+        m_itemsDialog->setXAxisSelectionDisabled(true);
+    if (m_curveYAxisSelectionDisabled)
+        m_itemsDialog->setYAxisSelectionDisabled(true);
+    connect(m_itemsDialog.data(), &QDialog::finished, this, &MelixQwtPlotAdapter::_configDialogFinished);
+    m_itemsDialog->show();
+}
+
+void MelixQwtPlotAdapter::_configDialogFinished(int result)
+{
+    Q_UNUSED(result)
+    deleteTemporaryAdapters();
 }
 
 void MelixQwtPlotAdapter::_exportImageToFileDialog()

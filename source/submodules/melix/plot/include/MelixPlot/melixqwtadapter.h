@@ -64,4 +64,8 @@ private:
     bool m_nameEditable = false;
 };
 
+// A new adapter for a plot item by its run-time type: a grid adapter for a
+// grid, a curve adapter for a curve, null for any other item.
+MelixQwtAdapter *createAdapterForItem(QwtPlotItem *item, QObject *parent);
+
 #endif // MELIXPLOT_MELIXQWTADAPTER_H

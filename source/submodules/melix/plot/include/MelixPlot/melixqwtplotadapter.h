@@ -21,6 +21,7 @@ class MelixQwtPlotMagnifier;
 class MelixQwtPlotMarker;
 class MelixQwtPlotPanner;
 class MelixQwtPlotZoomer;
+class MelixPlotItemsDialog;
 class QPen;
 
 // The single point of control of one plot: persists its look (canvas
@@ -79,6 +80,9 @@ public:
     void setRubberBandPen(const QPen &pen);
     bool addContextMenuAction(QAction *action, bool takeOwnership);
 
+    // The open "Configure Plot" dialog, or null.
+    MelixPlotItemsDialog *itemsDialog() const;
+
     void setCurveXAxisSelectionDisabled(bool disabled);
     void setCurveYAxisSelectionDisabled(bool disabled);
     void setAxisScaleSettingsIgnored(bool ignored);
@@ -136,6 +140,7 @@ signals:
 private slots:
     void _showCustomCanvasContextMenu(const QPoint &click_pos);
     void _openConfigurationDialog();
+    void _configDialogFinished(int result);
     void _exportImageToFileDialog();
     void _axisContextMenuRequested(const QPoint &pos);
     void _openAxisScalingDialog();
@@ -149,7 +154,10 @@ private slots:
 
 private:
     void buildAxisMenus();
-
+    // The first adapter below this one that adapts the item.
+    MelixQwtAdapter *findAdapterForItem(const QwtPlotItem *item) const;
+    void createTemporaryAdapters();
+    void deleteTemporaryAdapters();
     void fillTimeMenu(QMenu *menu, const char *slot);
     void setAxisEnabled(int axis, bool enabled, const QString &key, bool config_save);
     void autoScaleActionToggled(QAction *action, int engineMode, bool checked);
@@ -187,6 +195,9 @@ private:
     MelixQwtPlotZoomer *m_zoomer = nullptr;
     // Made without a parent; deleted with this adapter.
     std::unique_ptr<MelixQwtPlotMarker> m_marker;
+
+    QPointer<MelixPlotItemsDialog> m_itemsDialog;
+    QList<MelixQwtAdapter *> m_temporaryAdapters;
 };
 
 #endif // MELIXPLOT_MELIXQWTPLOTADAPTER_H
