@@ -19,6 +19,27 @@
 #include <qwt_symbol.h>
 #include <qwt_text.h>
 
+// Records the names of the signals it receives, in order.
+class SignalRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList names;
+
+    void listen(QObject *source)
+    {
+        const QMetaObject *meta = source->metaObject();
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name().startsWith("sig"))
+                connect(source, method, this, metaObject()->method(metaObject()->indexOfSlot("record()")));
+        }
+    }
+
+public slots:
+    void record() { names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name()); }
+};
+
 namespace {
 
 using plottest::IniStore;
@@ -230,6 +251,38 @@ TEST_F(ItemFixture, GridPensPersistAndItsSignalsComeInOrder)
     EXPECT_EQ(last.at(0).at(0).value<QColor>(), QColor(Qt::blue));
 }
 
+TEST_F(ItemFixture, EmitAllSignalsComesInItsOrder)
+{
+    QwtPlotCurve *curve = newCurve(QStringLiteral("Signal"));
+    auto *bars = new QwtPlotIntervalCurve(QStringLiteral("Bars"));
+    bars->attach(plot.get());
+    auto *grid = new QwtPlotGrid;
+    grid->attach(plot.get());
+    const struct
+    {
+        MelixQwtAdapter *adapter;
+        QStringList order;
+    } cases[] = {
+        {new MelixQwtPlotCurveAdapter(curve),
+         {"sigName", "sigVisable", "sigLineStyle", "sigLineWidth", "sigLineColor", "sigCurveStyle",
+          "sigBaseline", "sigFillColor", "sigFillPattern", "sigSymbolStyle", "sigSymbolBorderColor",
+          "sigSymbolFillColor", "sigSymbolSize", "sigXAxis", "sigYAxis"}},
+        {new MelixQwtPlotIntervalCurveAdapter(bars),
+         {"sigName", "sigVisable", "sigLineStyle", "sigLineWidth", "sigLineColor", "sigFillColor",
+          "sigFillPattern", "sigSymbolStyle", "sigSymbolBorderColor", "sigSymbolFillColor", "sigSymbolSize",
+          "sigXAxis", "sigYAxis"}},
+        {new MelixQwtPlotGridAdapter(grid),
+         {"sigName", "sigVisable", "sigMajorPenStyle", "sigMajorPenWidth", "sigMajorPenColor",
+          "sigMinorPenStyle", "sigMinorPenWidth", "sigMinorPenColor"}},
+    };
+    for (const auto &c : cases) {
+        SignalRecorder recorder;
+        recorder.listen(c.adapter);
+        c.adapter->emitAllSignals();
+        EXPECT_EQ(recorder.names, c.order) << c.adapter->metaObject()->className();
+    }
+}
+
 TEST(LinkedAxis, WritesUnderItsSideAndColoursTheAxisTitle)
 {
     const struct
@@ -311,3 +364,5 @@ TEST_F(ItemFixture, CurveSignalsCarryTheLookInTheirOrder)
 }
 
 } // namespace
+
+#include "itemadapters_test.moc"
