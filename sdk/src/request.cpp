@@ -257,7 +257,9 @@ void d_cmd_exec_req::write_request(std::string &out)
 {
     out += "(exec '";
     cmd_->append_full_name(out);
-    if (!argument_.is_empty()) {
+    // No value and a tuple of no elements both mean "no arguments".
+    const d_value::tuple *elements = argument_.tuple_payload();
+    if (!argument_.is_empty() && !(elements && elements->empty())) {
         out += ' ';
         // A tuple carries the arguments of a multi-argument command: they
         // go out as bare literals separated by spaces.

@@ -62,6 +62,13 @@ TEST_F(Telegrams, EveryKindIsWrittenByteForByte)
              d_value_delete(v);
          },
          "(exec 'laser1:dl:lock:open)\n"},
+        {"execute with a tuple of no arguments",
+         [](Telegrams &t) {
+             d_value *v = d_value_atomic_new(0);
+             d_exec_command(t.obj("laser1:dl:lock:open"), v);
+             d_value_delete(v);
+         },
+         "(exec 'laser1:dl:lock:open)\n"},
         {"execute with one argument",
          [](Telegrams &t) {
              d_value *v = d_value_new();
