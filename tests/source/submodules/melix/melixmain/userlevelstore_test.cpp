@@ -21,7 +21,13 @@ using melixtest::RecordingHandler;
 
 namespace {
 
-const QString AppName = QStringLiteral("userlevelstore-test");
+// Every test has a store of its own: CTest runs the tests of this program in
+// parallel processes, which would otherwise share one file.
+QString AppName()
+{
+    return QStringLiteral("userlevelstore-test-")
+        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
 
 class UserLevelStoreTest : public ::testing::Test
 {
@@ -31,7 +37,7 @@ protected:
         // Never write into the real home of whoever runs the tests.
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"));
         m_savedName = QCoreApplication::applicationName();
-        QCoreApplication::setApplicationName(AppName);
+        QCoreApplication::setApplicationName(AppName());
         QDir(appFolder()).removeRecursively();
     }
     void TearDown() override
@@ -44,7 +50,7 @@ protected:
     static QString appFolder()
     {
         return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Kelvane/")
-            + AppName;
+            + AppName();
     }
     static QString storeFile() { return appFolder() + QStringLiteral("/userlevel.ini"); }
     static QByteArray fileBytes()
