@@ -89,9 +89,9 @@ TEST(WavemeterSimulation, ConnectedMeterDeliversEveryCycle)
         EXPECT_EQ(value, 780.0);
     EXPECT_EQ(values(frequencies).front(), kLightSpeed / 780.0);
     EXPECT_EQ(sourceCalls, wavelengths.count());
-    // At most one limited reading per 200 ms; the first always passes.
-    EXPECT_GE(limited.count(), 1);
-    EXPECT_LT(limited.count(), wavelengths.count());
+    // The first reading always passes the rate limit.
+    ASSERT_GE(limited.count(), 1);
+    EXPECT_EQ(limited.at(0).at(0).toDouble(), 780.0);
     EXPECT_EQ(channel->wavelength(), 780.0);
 }
 

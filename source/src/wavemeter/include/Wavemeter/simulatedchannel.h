@@ -1,8 +1,6 @@
 #ifndef WAVEMETER_SIMULATEDCHANNEL_H
 #define WAVEMETER_SIMULATEDCHANNEL_H
 
-#include <QMetaType>
-
 #include <functional>
 
 // What one channel of a WavemeterSimulation measures: the noise-free value
@@ -13,7 +11,5 @@ struct SimulatedChannel
     std::function<double()> source;
     double noise = 0.0;
 };
-
-Q_DECLARE_METATYPE(SimulatedChannel)
 
 #endif // WAVEMETER_SIMULATEDCHANNEL_H
