@@ -203,37 +203,18 @@ TEST_F(AboutDialogTest, BuildInformationFromTheProgramsFolder)
     EXPECT_TRUE(shown.contains(QStringLiteral("Build 815")));
     EXPECT_TRUE(shown.contains(QStringLiteral("gr\u00fc\u00df"))) << "read as UTF-8";
     EXPECT_EQ(size, QSize(600, 600));
-}
 
-TEST_F(AboutDialogTest, UnreadableBuildInformationIsReported)
-{
-    InstalledFile page(QStringLiteral("build_information.html"), QByteArray("<p>x</p>"));
-    AboutDialog dialog(pool.get());
+    // Gone after the dialog was made: the button reports it.
     QFile::remove(page.path());
     furnituretest::MessageBoxAnswer box;
-    dialog._showBuildInformation();
+    button->click();
     ASSERT_TRUE(box.done());
     EXPECT_EQ(box.title, QStringLiteral("Open error"));
     EXPECT_TRUE(box.text.startsWith(
         QStringLiteral("Could not open the file 'build_information.html: ")));
 }
 
-TEST_F(AboutDialogTest, LicenceLinksOpenTheInstalledFiles)
-{
-    InstalledFile folder(QStringLiteral("license"), QByteArray(), true);
-    InstalledFile lgpl(QStringLiteral("license/lgpl.txt"), QByteArray("GNU LESSER GENERAL PUBLIC LICENSE"));
-    AboutDialog dialog(pool.get());
-
-    dialog._linkClicked(QStringLiteral("local_license_files"));
-    dialog._linkClicked(QStringLiteral("about_gnu_lgpl"));
-    dialog._linkClicked(QStringLiteral("https://www.kelvane.example"));
-    ASSERT_EQ(urls.urls.size(), 3);
-    EXPECT_EQ(urls.urls[0], QUrl::fromLocalFile(folder.path()));
-    EXPECT_EQ(urls.urls[1], QUrl::fromLocalFile(lgpl.path()));
-    EXPECT_EQ(urls.urls[2], QUrl(QStringLiteral("https://www.kelvane.example")));
-}
-
-TEST_F(AboutDialogTest, MissingLicenceFilesAreSaidSo)
+TEST_F(AboutDialogTest, LicenceFilesAreLookedForBesideTheProgram)
 {
     AboutDialog dialog(pool.get());
     for (const QString &link : {QStringLiteral("local_license_files"), QStringLiteral("about_gnu_lgpl")}) {
@@ -248,6 +229,18 @@ TEST_F(AboutDialogTest, MissingLicenceFilesAreSaidSo)
             << "looked for beside the program, not in the current directory";
     }
     EXPECT_TRUE(urls.urls.isEmpty());
+
+    // Once installed, the links open them.
+    InstalledFile folder(QStringLiteral("license"), QByteArray(), true);
+    InstalledFile lgpl(QStringLiteral("license/lgpl.txt"), QByteArray("GNU LESSER GENERAL PUBLIC LICENSE"));
+
+    dialog._linkClicked(QStringLiteral("local_license_files"));
+    dialog._linkClicked(QStringLiteral("about_gnu_lgpl"));
+    dialog._linkClicked(QStringLiteral("https://www.kelvane.example"));
+    ASSERT_EQ(urls.urls.size(), 3);
+    EXPECT_EQ(urls.urls[0], QUrl::fromLocalFile(folder.path()));
+    EXPECT_EQ(urls.urls[1], QUrl::fromLocalFile(lgpl.path()));
+    EXPECT_EQ(urls.urls[2], QUrl(QStringLiteral("https://www.kelvane.example")));
 }
 
 TEST_F(AboutDialogTest, LabelsWithLinksReachTheLinkHandler)

@@ -427,28 +427,28 @@ protected:
     QString manual;
 };
 
-TEST_F(HelpFileTest, ManualWithSpacesOpensThroughItsLocalUrl)
+// The manual's folder beside the program is shared by every run of this
+// program: one test looks at it missing and then installed.
+TEST_F(HelpFileTest, ManualIsOpenedFromTheProgramsFolderOrSaidMissing)
 {
-    installManual(QStringLiteral("KYR pro Manual.pdf"));
     setUpFurniture();
     EXPECT_EQ(helpButton->property("StyleSheetRole"), QStringLiteral("HelpButton"));
+    {
+        MessageBoxAnswer box;
+        EXPECT_FALSE(melix::showHelpFile(QStringLiteral("HelpFileName"), pool.get()));
+        ASSERT_TRUE(box.done());
+        EXPECT_EQ(box.title, QStringLiteral("Manual not found"));
+        EXPECT_EQ(box.text, QStringLiteral("Could not find manual %1/data/manual/KYR pro Manual.pdf")
+                                .arg(QCoreApplication::applicationDirPath()));
+        EXPECT_TRUE(catcher.urls.isEmpty());
+    }
+
+    installManual(QStringLiteral("KYR pro Manual.pdf"));
     helpButton->click();
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(manual));
     EXPECT_TRUE(catcher.urls[0].toEncoded().endsWith("/data/manual/KYR%20pro%20Manual.pdf"));
     EXPECT_TRUE(melix::showHelpFile(QStringLiteral("HelpFileName"), pool.get()));
-}
-
-TEST_F(HelpFileTest, MissingManualIsSaidSo)
-{
-    setUpFurniture();
-    MessageBoxAnswer box;
-    EXPECT_FALSE(melix::showHelpFile(QStringLiteral("HelpFileName"), pool.get()));
-    ASSERT_TRUE(box.done());
-    EXPECT_EQ(box.title, QStringLiteral("Manual not found"));
-    EXPECT_EQ(box.text, QStringLiteral("Could not find manual %1/data/manual/KYR pro Manual.pdf")
-                            .arg(QCoreApplication::applicationDirPath()));
-    EXPECT_TRUE(catcher.urls.isEmpty());
 }
 
 TEST_F(HelpFileTest, WithoutTheProductKeyTheButtonStaysUnconnected)
