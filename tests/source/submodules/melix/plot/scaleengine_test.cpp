@@ -94,46 +94,42 @@ TEST(SmoothEngine, DoesNotShrinkWithinASecondThenShrinksToTheLastTenRanges)
     ASSERT_EQ(engine.historyLength(), 10);
     ASSERT_EQ(engine.shrinkIntervalMs(), 1000);
 
-    QElapsedTimer sinceShrink;
-    sinceShrink.start();
+    // The engine's interval starts inside the first call: it is no earlier
+    // than `beforeFirst` and no later than `afterFirst`.
+    QElapsedTimer beforeFirst;
+    beforeFirst.start();
     // The first call shrinks to its own bounds.
     expectRange(scale(engine, 5, 0, 10), linear(0, 10));
-    std::deque<Range> given{{0, 10, 0}};
+    QElapsedTimer afterFirst;
+    afterFirst.start();
 
-    // Smaller data within the second: the range stays.
-    expectRange(scale(engine, 5, 2, 8), linear(0, 10));
-    given.push_back({2, 8, 0});
-
-    // Keep feeding smaller data until the range shrinks; it must not shrink
-    // before a second has passed, and then to the envelope of the last ten.
-    QDeadlineTimer deadline(10000);
-    bool shrunk = false;
-    for (int i = 0; !shrunk && !deadline.hasExpired(); ++i) {
-        QTest::qWait(25);
+    // Twelve calls with smaller data push 0...10 out of the history, but
+    // within the second the range stays.
+    std::deque<Range> given;
+    for (int i = 0; i < 12; ++i) {
         const Range data{3.0 + 0.1 * (i % 7), 7.0 - 0.1 * (i % 5), 0};
         given.push_back(data);
         if (given.size() > 10)
             given.pop_front();
-        const qint64 before = sinceShrink.elapsed();
         const Range result = scale(engine, 5, data.low, data.high);
-        const qint64 after = sinceShrink.elapsed();
-        const Range unchanged = linear(0, 10);
-        if (result.low == unchanged.low && result.high == unchanged.high) {
-            // Only before the second is over may the range stay unchanged.
-            ASSERT_LT(before, 1000 + 500) << "no shrink long after the interval";
-            continue;
-        }
-        ASSERT_GE(after, 1000) << "shrunk within the interval";
-        double low = given.front().low;
-        double high = given.front().high;
-        for (const Range &r : given) {
-            low = std::min(low, r.low);
-            high = std::max(high, r.high);
-        }
-        expectRange(result, linear(low, high));
-        shrunk = true;
+        if (beforeFirst.elapsed() >= 1000)
+            GTEST_SKIP() << "the calls took longer than the interval itself";
+        expectRange(result, linear(0, 10));
     }
-    EXPECT_TRUE(shrunk);
+
+    // Once the second is over, the next call shrinks to the envelope of the
+    // last ten data ranges.
+    QTRY_VERIFY_WITH_TIMEOUT(afterFirst.elapsed() > 1000, 5000);
+    const Range data{4.0, 6.5, 0};
+    given.push_back(data);
+    given.pop_front();
+    double low = given.front().low;
+    double high = given.front().high;
+    for (const Range &r : given) {
+        low = std::min(low, r.low);
+        high = std::max(high, r.high);
+    }
+    expectRange(scale(engine, 5, data.low, data.high), linear(low, high));
 }
 
 TEST(SmoothEngine, ShrinkKeepsTheFirstRangeWhileItIsAmongTheLastTen)
