@@ -1,0 +1,11 @@
+#include "WindowComponents/sanitizedsettingsgroup.h"
+
+QString sanitizedSettingsGroup(const QString &text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('/'), QLatin1Char('_'));
+    result.replace(QLatin1Char(' '), QLatin1Char('_'));
+    result.replace(QLatin1Char('('), QLatin1Char('_'));
+    result.replace(QLatin1Char(')'), QLatin1Char('_'));
+    return result;
+}
