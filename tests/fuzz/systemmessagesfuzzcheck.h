@@ -50,8 +50,11 @@ inline std::string checkSystemMessagesInput(const std::uint8_t *data, std::size_
             return "a priority digit read wrongly: " + line.toStdString();
         if (fields.state != line.mid(25, 1))
             return "the state is not the character at 25: " + line.toStdString();
-        if (fields.text != line.mid(39))
-            return "the text is not the rest of the line: " + line.toStdString();
+        QString rest = line.mid(39);
+        if (rest.endsWith(QLatin1Char('\r')))
+            rest.chop(1);
+        if (fields.text != rest)
+            return "the text is not the rest of the line without a closing CR: " + line.toStdString();
         bool ok = false;
         const int id = line.mid(30, 7).trimmed().toInt(&ok, 10);
         if (fields.id != (ok ? id : 0))

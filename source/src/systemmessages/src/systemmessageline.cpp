@@ -41,5 +41,8 @@ bool parseSystemMessageLine(const QString &line, SystemMessageLine *fields)
     fields->priority = priorityOf(line);
     fields->id = idOf(line);
     fields->text = line.mid(minimumLineLength);
+    // Lines ended by CR LF: the CR is no part of the text.
+    if (fields->text.endsWith(QLatin1Char('\r')))
+        fields->text.chop(1);
     return true;
 }

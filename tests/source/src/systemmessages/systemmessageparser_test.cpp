@@ -93,7 +93,7 @@ TEST(SystemMessageParser, OddColumnsGiveTheirDefaults)
     EXPECT_FALSE(odd->dateTime().isValid());
     EXPECT_EQ(odd->priority(), 3);
     EXPECT_EQ(odd->id(), 0);
-    EXPECT_EQ(odd->text(), QStringLiteral("odd\r"));
+    EXPECT_EQ(odd->text(), QStringLiteral("odd")) << "a CR ending the line is no part of the text";
     qDeleteAll(parser.messages());
 }
 

@@ -10,7 +10,7 @@
 //   25    state, one character                  26  blank
 //   27    priority digit 0..3                   28  blank
 //   29    '('   30-36 message id   37 ')'       38  blank
-//   39-   message text (to the end of the line, a CR included)
+//   39-   message text (to the end of the line; a CR ending it is dropped)
 struct SystemMessageLine
 {
     // Invalid when the stamp is no ISO 8601 date-time.
