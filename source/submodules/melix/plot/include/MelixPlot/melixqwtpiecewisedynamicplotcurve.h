@@ -1,0 +1,33 @@
+#ifndef MELIXPLOT_MELIXQWTPIECEWISEDYNAMICPLOTCURVE_H
+#define MELIXPLOT_MELIXQWTPIECEWISEDYNAMICPLOTCURVE_H
+
+#include "MelixPlot/invalidsampleranges.h"
+#include "MelixPlot/melixqwtdynamicplotcurve.h"
+
+// A dynamic curve that records which samples are invalid and draws and
+// bounds only the runs of valid samples: an invalid sample is a gap and never
+// widens an auto-scaled axis. Subclasses say what is invalid.
+class MelixQwtPiecewiseDynamicPlotCurve : public MelixQwtDynamicPlotCurve
+{
+public:
+    MelixQwtPiecewiseDynamicPlotCurve(int capacity, const QString &title = QString());
+    ~MelixQwtPiecewiseDynamicPlotCurve() override;
+
+    QRectF boundingRect() const override;
+    void drawSeries(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                    const QRectF &canvasRect, int from, int to) const override;
+
+    void clearSamples() override;
+    bool setCapacity(int capacity) override;
+    void appendSampleUnchecked(double x, double y) override;
+
+    virtual bool isSampleValid(double x, double y) const = 0;
+
+    const InvalidSampleRanges &invalidSampleRanges() const;
+
+private:
+    // Iterating needs a cursor; drawing and bounding are const in Qwt.
+    mutable InvalidSampleRanges m_invalid;
+};
+
+#endif // MELIXPLOT_MELIXQWTPIECEWISEDYNAMICPLOTCURVE_H
