@@ -1,3 +1,5 @@
+#include <MelixNexal/nexalcontroller.h>
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,5 +11,10 @@ int main(int argc, char **argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    // The parameter trace tests talk to the scripted controller: the device
+    // controller runs around the whole run, as in the program.
+    melix::NexalController::instance()->initialize();
+    const int result = RUN_ALL_TESTS();
+    melix::NexalController::instance()->deinitialize();
+    return result;
 }

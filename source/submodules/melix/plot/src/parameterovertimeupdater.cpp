@@ -1,0 +1,124 @@
+#include "MelixPlot/parameterovertimeupdater.h"
+
+#include "MelixNexal/abstractsystem.h"
+#include "MelixPlot/melixqwtdynamicplotcurve.h"
+#include "MelixPlot/parameterovertimehandler.h"
+
+#include <QDateTime>
+#include <QTimerEvent>
+
+#include <qwt_plot.h>
+
+ParameterOverTimeUpdater::ParameterOverTimeUpdater(int intervalMs, QObject *parent)
+    : QObject(parent)
+    , m_intervalMs(intervalMs)
+{
+}
+
+ParameterOverTimeUpdater::~ParameterOverTimeUpdater() = default;
+
+bool ParameterOverTimeUpdater::addHandler(ParameterOverTimeHandler *handler)
+{
+    if (!handler || m_handlers.contains(handler))
+        return false;
+    handler->setParent(this);
+    m_handlers.insert(handler, handler);
+    // A handler deleted by its owner leaves the register by itself.
+    connect(handler, &QObject::destroyed, this, [this, handler] { m_handlers.remove(handler); });
+    return true;
+}
+
+bool ParameterOverTimeUpdater::removeHandler(ParameterOverTimeHandler *handler)
+{
+    if (!m_handlers.remove(handler))
+        return false;
+    disconnect(handler, &QObject::destroyed, this, nullptr);
+    return true;
+}
+
+QList<ParameterOverTimeHandler *> ParameterOverTimeUpdater::handlers() const
+{
+    return m_handlers.values();
+}
+
+void ParameterOverTimeUpdater::setInterval(int intervalMs)
+{
+    m_intervalMs = intervalMs;
+    for (ParameterOverTimeHandler *handler : qAsConst(m_handlers))
+        handler->setInterval(intervalMs);
+    if (m_timer.isActive())
+        m_timer.start(m_intervalMs, this);
+}
+
+int ParameterOverTimeUpdater::interval() const
+{
+    return m_intervalMs;
+}
+
+bool ParameterOverTimeUpdater::isActive() const
+{
+    return m_timer.isActive();
+}
+
+void ParameterOverTimeUpdater::setSystem(melix::AbstractSystem *system)
+{
+    disconnect(m_systemConnection);
+    if (!system)
+        return;
+    m_systemConnection = connect(system, &melix::AbstractSystem::connectedToggled, this,
+                                 &ParameterOverTimeUpdater::setActive);
+    if (system->isConnected()) {
+        setActive(true);
+    } else {
+        for (ParameterOverTimeHandler *handler : qAsConst(m_handlers))
+            handler->setActive(false);
+        m_timer.stop();
+    }
+}
+
+void ParameterOverTimeUpdater::setActive(bool active)
+{
+    for (ParameterOverTimeHandler *handler : qAsConst(m_handlers))
+        handler->setActive(active);
+    if (active)
+        m_timer.start(m_intervalMs, this);
+    else
+        m_timer.stop();
+}
+
+void ParameterOverTimeUpdater::start()
+{
+    setActive(true);
+}
+
+void ParameterOverTimeUpdater::start(int intervalMs)
+{
+    setInterval(intervalMs);
+    setActive(true);
+}
+
+void ParameterOverTimeUpdater::stop()
+{
+    setActive(false);
+}
+
+void ParameterOverTimeUpdater::timerEvent(QTimerEvent *event)
+{
+    Q_UNUSED(event)
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<QwtPlot *> suspended;
+    // A handler's sampling never deletes handlers; iterate a copy all the same.
+    const QList<ParameterOverTimeHandler *> handlers = m_handlers.values();
+    for (ParameterOverTimeHandler *handler : handlers) {
+        QwtPlot *plot = handler->curve() ? handler->curve()->plot() : nullptr;
+        if (plot && plot->autoReplot()) {
+            plot->setAutoReplot(false);
+            suspended.append(plot);
+        }
+        handler->sampleTick(now);
+    }
+    for (QwtPlot *plot : qAsConst(suspended)) {
+        plot->replot();
+        plot->setAutoReplot(true);
+    }
+}
