@@ -1,0 +1,106 @@
+#include "MelixPlot/exportcurvedata.h"
+
+#include "MelixPlot/formatbytesize.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <qwt_plot.h>
+#include <qwt_plot_curve.h>
+#include <qwt_text.h>
+
+namespace melix {
+
+ExportCurveData::ExportCurveData(const QList<QwtPlotItem *> &items, Filter filter)
+    : ExportCurveDataBase(false)
+    , m_items(items)
+    , m_filter(std::move(filter))
+{
+}
+
+ExportCurveData::~ExportCurveData() = default;
+
+void ExportCurveData::collectCurves()
+{
+    m_curves.clear();
+    for (QwtPlotItem *item : qAsConst(m_items)) {
+        auto *curve = dynamic_cast<QwtPlotCurve *>(item);
+        if (!curve || curve->dataSize() == 0 || !m_filter || !m_filter(item))
+            continue;
+        const QwtPlot *plot = curve->plot();
+        m_curves.append(NamedCurve(plot ? plot->axisTitle(curve->yAxis()).text() : QString(),
+                                   curve));
+    }
+}
+
+qint64 ExportCurveData::exportToChosenFile()
+{
+    collectCurves();
+    if (m_curves.isEmpty()) {
+        QMessageBox::critical(nullptr, QObject::tr("No curve selected"),
+                              QObject::tr("Please select at least one curve in Signal Display"));
+        return -1;
+    }
+    const QString fileName = chooseExportFile();
+    if (fileName.isEmpty())
+        return -1;
+    const qint64 size = writeFile(fileName);
+    if (size > 0) {
+        QMessageBox::information(nullptr, QObject::tr("Data exported"),
+                                 QObject::tr("Curve data successfully exported to file '%1' (%2)")
+                                     .arg(fileName, formatByteSize(size)));
+    }
+    return size;
+}
+
+bool ExportCurveData::chooseExportDirectory()
+{
+    QFileDialog dialog(nullptr, QObject::tr("Export to directory..."), lastDirectory());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    const QString directory =
+        dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (directory.isEmpty()) {
+        m_exportBlocked = true;
+        return false;
+    }
+    m_directory = directory;
+    setLastDirectory(directory);
+    return true;
+}
+
+QString ExportCurveData::fileNamePart() const
+{
+    QString part;
+    if (!m_curves.isEmpty()) {
+        const QwtPlot *plot = m_curves.first().second ? m_curves.first().second->plot() : nullptr;
+        part += (plot ? plot->axisTitle(QwtPlot::xBottom).text() : QString()) + QLatin1Char(' ');
+    }
+    for (const NamedCurve &curve : m_curves)
+        part += curve.first + QLatin1Char(' ');
+    part.replace(QLatin1Char(' '), QLatin1Char('_'));
+    part.remove(QLatin1Char('"'));
+    part.remove(QLatin1Char('\n'));
+    part.remove(QLatin1Char('\r'));
+    // Titles may come from the controller: they never lead out of the chosen
+    // directory.
+    part.replace(QLatin1Char('/'), QLatin1Char('_'));
+    part.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return part;
+}
+
+void ExportCurveData::writeCsvFile(const QString &namePrefix)
+{
+    if (m_exportBlocked)
+        return;
+    collectCurves();
+    if (m_curves.isEmpty())
+        return;
+    const QString fileName = m_directory + QLatin1Char('/') + namePrefix + fileNamePart()
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hh-mm-ss-zzz"))
+        + QStringLiteral(".csv");
+    writeFile(fileName);
+}
+
+} // namespace melix
