@@ -91,6 +91,11 @@ public:
     QString title() const;
     bool titleEnabled() const;
 
+    // Asks for a file name and an image format; an empty name when cancelled.
+    // Owners that export more than the plot ask the same way.
+    QString askForImageFile(const QString &proposedName, const QStringList &additionalFormats,
+                            const QString &defaultFormat, QString *format) const;
+
     // Axis scale menus. Modes: 0 "Autoscale", "Fixed"; 1 with "Top"; 2 with
     // "Bottom"; 3 with both; 4 "Fixed" only; 5 with "Linear"/"Logarithmic";
     // 6 time axis ("Show latest...", "Show Range..."); -1 or none: no menu.
@@ -162,9 +167,6 @@ private:
     void setAxisEnabled(int axis, bool enabled, const QString &key, bool config_save);
     void autoScaleActionToggled(QAction *action, int engineMode, bool checked);
     void loadAxisScale(int axis);
-    // Asks for a file name and an image format; an empty name when cancelled.
-    QString askForImageFile(const QString &proposedName, const QStringList &additionalFormats,
-                            const QString &defaultFormat, QString *format) const;
 
     QwtPlot *m_plot;
     QMenu m_canvasMenu;
