@@ -1,0 +1,34 @@
+#ifndef DASHBOARD_DASHBOARDHEADERITEM_H
+#define DASHBOARD_DASHBOARDHEADERITEM_H
+
+#include <QLabel>
+#include <QString>
+
+// One title cell of the dashboard header: the column's title, centred and
+// wrapped, at the column's fixed width and the header's height. A code outside
+// the column catalogue gives an untitled cell 60 pixels wide, which the rows
+// use as a blank placeholder.
+class DashboardHeaderItem : public QLabel
+{
+    Q_OBJECT
+public:
+    static const int Height = 50;
+
+    explicit DashboardHeaderItem(int code, QWidget *parent = nullptr);
+
+    int code() const { return m_code; }
+    QString title() const { return m_title; }
+
+signals:
+    void visibilityChanged(bool visible);
+
+public slots:
+    // Shows the cell when true, hides it when false, then announces it.
+    void toggle(bool value);
+
+private:
+    unsigned char m_code;
+    QString m_title;
+};
+
+#endif // DASHBOARD_DASHBOARDHEADERITEM_H
