@@ -8,6 +8,7 @@
 #include <MelixNexalModel/extendedtreeview.h>
 #include <MelixNexalModel/nexalmodel.h>
 #include <MelixNexalModel/nexalmodelindexupdater.h>
+#include <MelixNexalModel/nexalmodeltreeview.h>
 
 #include <QSignalSpy>
 
@@ -204,6 +205,30 @@ TEST_F(IndexUpdater, ARebuiltTreeLeavesNoEntryOfItsDestroyedParameters)
     // Value deliveries and interval changes touch no destroyed parameter.
     overSystem->setMonitoringInterval(500);
     settle();
+}
+
+TEST_F(IndexUpdater, AWidgetThatSwitchesItsModelOrGoesAwayEndsTheMonitoringOfItsRows)
+{
+    auto widget = std::make_unique<NexalModelTreeView>();
+    widget->setModel(model.get());
+    widget->resize(600, 900);
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    widget->treeView()->expand(model->index(0, 0));
+    ASSERT_TRUE(waitFor([&] { return subscribed("laser1:dl:serial-number"); }));
+
+    // Another model: the rows of the first one are no longer on screen.
+    NexalModel other(find(QStringLiteral("laser1:scan")), false, false);
+    widget->setModel(&other);
+    EXPECT_TRUE(waitFor([&] { return !subscribed("laser1:dl:serial-number"); }));
+    EXPECT_TRUE(model->indexUpdater()->shownParameters().isEmpty());
+    widget->treeView()->expand(other.index(0, 0));
+    ASSERT_TRUE(waitFor([&] { return subscribed("laser1:scan:amplitude"); }));
+
+    // The widget goes while shown.
+    widget.reset();
+    EXPECT_TRUE(waitFor([&] { return !subscribed("laser1:scan:amplitude"); }));
+    EXPECT_TRUE(other.indexUpdater()->shownParameters().isEmpty());
 }
 
 } // namespace
