@@ -1,0 +1,4 @@
+#include "ScanControlGroupBox/rampmodetexts.h"
+
+const QString rampModeAutomaticText = QStringLiteral("Automatic");
+const QString rampModeTriggerText = QStringLiteral("Trigger");

@@ -1,0 +1,7 @@
+#include "Zorf/zorfgroupbox.h"
+
+ZorfGroupBox::ZorfGroupBox(int unit, QWidget *parent)
+    : QGroupBox(parent)
+    , m_unit(unit)
+{
+}
