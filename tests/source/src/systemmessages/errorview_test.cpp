@@ -3,7 +3,7 @@
 
 #include <SystemMessages/errorview.h>
 
-#include "productpeer/productdevice.h"
+#include "melixtest/productdevice.h"
 #include "testpeer/modaldialoghelper.h"
 
 #include <nexal.h>
@@ -46,7 +46,7 @@ struct RowView
     QString text;
 };
 
-class ErrorViewTest : public productpeer::ProductDevice
+class ErrorViewTest : public melixtest::ProductDevice
 {
 protected:
     void SetUp() override

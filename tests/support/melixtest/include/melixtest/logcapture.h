@@ -1,5 +1,5 @@
-#ifndef PRODUCTPEER_LOGCAPTURE_H
-#define PRODUCTPEER_LOGCAPTURE_H
+#ifndef MELIXTEST_LOGCAPTURE_H
+#define MELIXTEST_LOGCAPTURE_H
 
 // Records every log record published while it exists (a dispatcher of its own
 // with fatal errors ignored, so a test can see them instead of ending).
@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace productpeer {
+namespace melixtest {
 
 class RecordingHandler : public melix::LogMessageHandler
 {
@@ -66,6 +66,6 @@ public:
     RecordingHandler *handler;
 };
 
-} // namespace productpeer
+} // namespace melixtest
 
-#endif // PRODUCTPEER_LOGCAPTURE_H
+#endif // MELIXTEST_LOGCAPTURE_H

@@ -1,12 +1,12 @@
-#ifndef PRODUCTPEER_PRODUCTDEVICE_H
-#define PRODUCTPEER_PRODUCTDEVICE_H
+#ifndef MELIXTEST_PRODUCTDEVICE_H
+#define MELIXTEST_PRODUCTDEVICE_H
 
 // A test fixture: the scripted controller serving the program's compiled-in
 // device description on loopback, the controller's system built from the same
 // description and registered as system 0 of a real resource pool. SetUp does
 // not connect; connectToPeer does.
 
-#include "productpeer/logcapture.h"
+#include "melixtest/logcapture.h"
 
 #include <DeviceDescription/devicedescription.h>
 #include <MelixMain/resourcepool.h>
@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-namespace productpeer {
+namespace melixtest {
 
 class ProductDevice : public ::testing::Test
 {
@@ -110,6 +110,6 @@ protected:
     std::unique_ptr<melix::NexalSystem> system;
 };
 
-} // namespace productpeer
+} // namespace melixtest
 
-#endif // PRODUCTPEER_PRODUCTDEVICE_H
+#endif // MELIXTEST_PRODUCTDEVICE_H
