@@ -16,7 +16,10 @@
 
 #include "testpeer/modaldialoghelper.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -119,6 +122,39 @@ TEST_F(DelegateTest, SizeHintsFollowTheKindOfTheDataCell)
     delegate.setDoubleDecimals(1);
     EXPECT_LE(delegate.sizeHint(option, dataCell(QStringLiteral("laser1:dl:cc:current-set"))).width(),
               real.width());
+}
+
+TEST_F(DelegateTest, BinaryAndAtomicCellsPaintNothingAndBooleanCellsACheckBox)
+{
+    // Paints the cell into a white image; true when any pixel changed.
+    auto paintsSomething = [&](const QModelIndex &cell) {
+        QImage image(200, 30, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = QRect(0, 0, 200, 30);
+        option.widget = view.get();
+        option.state &= ~QStyle::State_Selected;
+        {
+            QPainter painter(&image);
+            delegate.paint(&painter, option, cell);
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    // Printable bytes, which the base delegate would show as text.
+    peer->setValue("laser1:dl:lock:background-trace", "&QUJD");
+    find<melix::NexalParameter>(QStringLiteral("laser1:dl:lock:background-trace"))->query();
+    const QModelIndex binary = dataCell(QStringLiteral("laser1:dl:lock:background-trace"));
+    ASSERT_TRUE(waitFor([&] { return !binary.data().toByteArray().isEmpty(); }));
+    EXPECT_FALSE(paintsSomething(binary));
+    EXPECT_FALSE(paintsSomething(dataCell(QStringLiteral("last-reading"))));
+    EXPECT_TRUE(paintsSomething(dataCell(QStringLiteral("laser1:dl:cc:enabled"))));
+    // The Name cell of a binary parameter is painted as usual.
+    EXPECT_TRUE(paintsSomething(binary.sibling(binary.row(), 0)));
 }
 
 TEST_F(DelegateTest, TheCheckBoxEditorWritesABoolean)
