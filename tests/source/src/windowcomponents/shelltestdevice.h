@@ -3,7 +3,7 @@
 
 // The shared product fixture with main settings in a temporary INI file.
 
-#include "productpeer/productdevice.h"
+#include "melixtest/productdevice.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,19 +12,19 @@
 
 namespace shelltest {
 
-class ShellTestDevice : public productpeer::ProductDevice
+class ShellTestDevice : public melixtest::ProductDevice
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(settingsDir.isValid());
-        productpeer::ProductDevice::SetUp();
+        melixtest::ProductDevice::SetUp();
         openSettings();
     }
 
     void TearDown() override
     {
-        productpeer::ProductDevice::TearDown();
+        melixtest::ProductDevice::TearDown();
         settings.reset();
     }
 
