@@ -6,6 +6,7 @@
 #include <MelixNexal/nexalobject.h>
 #include <MelixWidgets/melixcombobox.h>
 #include <MelixWidgets/melixdoublespinbox.h>
+#include <MelixWidgets/melixobjectintegrationhandler.h>
 
 #include <QLabel>
 #include <QLocale>
@@ -45,6 +46,14 @@ TEST_P(LaserTabComposition, ColumnsHoldTheBoxesOfTheModel)
     EXPECT_EQ(lasertabtest::columnCaptions(tab.get(), 1), c.right);
     // Every lookup the model promises exists in the description.
     EXPECT_EQ(fatalRecords(), 0) << log.atLeast(melix::LogMessage::Error).join('\n').toStdString();
+
+    // Bound to the controller, every widget finds its object.
+    pool->setIntegrationHandler(new melix::MelixObjectIntegrationHandler(pool.get(), pool.get()));
+    melix::integrateMelixObjects(tab.get(), pool.get());
+    connectToPeer();
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_TRUE(log.atLeast(melix::LogMessage::Warning).isEmpty())
+        << log.atLeast(melix::LogMessage::Warning).join('\n').toStdString();
 }
 
 const QString wideScan = QStringLiteral("WideScanGroupBox");
