@@ -380,3 +380,65 @@ TEST(ScaleDrawDecimals, DecimalsFollowTheRange)
     draw.setScaleDiv(QwtScaleDiv(10.0, 0.0));
     EXPECT_EQ(draw.label(5.0).text(), QLocale().toString(5.0, 'f', 0));
 }
+
+namespace {
+
+QImage drawn(const QwtPlotCurve &curve, int width, int height, double x0, double x1)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QwtScaleMap xMap;
+    xMap.setPaintInterval(0, width);
+    xMap.setScaleInterval(x0, x1);
+    QwtScaleMap yMap;
+    yMap.setPaintInterval(height, 0);
+    yMap.setScaleInterval(-1.5, 1.5);
+    curve.draw(&painter, xMap, yMap, QRectF(0, 0, width, height));
+    return image;
+}
+
+// Pixels that differ, and pixels painted in either image.
+std::pair<int, int> comparePixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    int painted = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const bool pa = a.pixel(x, y) != qRgb(255, 255, 255);
+            const bool pb = b.pixel(x, y) != qRgb(255, 255, 255);
+            differing += pa != pb;
+            painted += pa || pb;
+        }
+    }
+    return {differing, painted};
+}
+
+} // namespace
+
+TEST(PiecewiseCurve, DenseRunsPaintTheSamePixelsAsEverySample)
+{
+    const auto wave = [](int i) { return std::sin(i * 0.01) + 0.3 * std::sin(i * 1.3); };
+    for (const int count : {20000, 300}) {
+        MelixQwtNanInfExcludingDynamicPlotCurve dynamic(count);
+        QwtPlotCurve plain;
+        QVector<double> xs;
+        QVector<double> ys;
+        for (int i = 0; i < count; ++i) {
+            dynamic.appendSample(i, wave(i));
+            xs.append(i);
+            ys.append(wave(i));
+        }
+        plain.setSamples(xs, ys);
+        const QImage decimated = drawn(dynamic, 200, 150, 0, count - 1);
+        const QImage every = drawn(plain, 200, 150, 0, count - 1);
+        const auto [differing, painted] = comparePixels(decimated, every);
+        EXPECT_GT(painted, 1000) << count;
+        if (count == 300) {
+            // Sparse runs are drawn point by point, as Qwt does.
+            EXPECT_EQ(differing, 0);
+        } else {
+            EXPECT_LE(differing, painted / 50) << differing << " of " << painted;
+        }
+    }
+}

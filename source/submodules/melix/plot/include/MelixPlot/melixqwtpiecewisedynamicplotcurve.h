@@ -25,6 +25,13 @@ public:
 
     const InvalidSampleRanges &invalidSampleRanges() const;
 
+protected:
+    // A run much denser than the pixels it spans is drawn through the first,
+    // lowest, highest and last point of each pixel column: the same pixels
+    // at a cost that follows the width of the plot, not the samples.
+    void drawLines(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                   const QRectF &canvasRect, int from, int to) const override;
+
 private:
     // Iterating needs a cursor; drawing and bounding are const in Qwt.
     mutable InvalidSampleRanges m_invalid;
