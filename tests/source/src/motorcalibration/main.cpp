@@ -1,6 +1,6 @@
 #include <MelixNexal/nexalcontroller.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,11 @@ public:
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
+    // The calibration dialog's tests need widgets; listing the tests (at build
+    // time, without CTest's environment) must work without a display too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     ::testing::AddGlobalTestEnvironment(new ControllerEnvironment());
     return RUN_ALL_TESTS();
 }
