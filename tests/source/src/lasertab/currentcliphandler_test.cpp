@@ -195,6 +195,32 @@ TEST_F(ClipRowsBase, DisconnectingAloneReevaluates)
     EXPECT_TRUE(ampUseTuningRow->isHidden());
 }
 
+// A use-tuning parameter the device marks unavailable gives the picture of a
+// disconnected row at the next re-evaluation.
+TEST_F(ClipRowsBase, UnavailableUseTuningParameterHidesTheTuningClip)
+{
+    pushValues(200, 150, true, false);
+    ASSERT_EQ(masterLabel->text(), QStringLiteral("Max. Tuning Current"));
+
+    peer->setPresent("laser1:dl:cc:use-current-clip-tuning", false);
+    peer->setPresent("laser1:amp:cc:use-current-clip-tuning", false);
+    auto *masterUse = find(QStringLiteral("laser1:dl:cc:use-current-clip-tuning"));
+    auto *ampUse = find(QStringLiteral("laser1:amp:cc:use-current-clip-tuning"));
+    ASSERT_TRUE(system->adaptTreeAsync());
+    ASSERT_TRUE(waitFor([&] { return !masterUse->isAvailable() && !ampUse->isAvailable(); }));
+
+    for (const std::string path : {"laser1:dl:cc:current-clip", "laser1:amp:cc:current-clip"})
+        ASSERT_TRUE(pushAndWait(path, "210.0")) << path;
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(masterLabel->text(), QStringLiteral("Maximum Current"));
+    EXPECT_EQ(shownClipWidget(masterClip, masterTuning, nullptr), QStringLiteral("clip"));
+    EXPECT_TRUE(masterUseTuningRow->isHidden());
+    EXPECT_EQ(ampLabel->text(), QStringLiteral("Maximum Current"));
+    EXPECT_EQ(shownClipWidget(ampClip, ampTuning, ampFreeRun), QStringLiteral("clip"));
+    EXPECT_TRUE(ampUseTuningRow->isHidden());
+}
+
 // Before any connection the rows show the editable clip and no tuning row.
 TEST_F(LaserTabTest, ClipRowsBeforeConnecting)
 {
