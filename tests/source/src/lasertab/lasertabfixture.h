@@ -5,7 +5,7 @@
 // compiled-in description: builders for a model string, the boxes of the two
 // columns, the names a box binds, and values pushed by the controller.
 
-#include "productpeer/productdevice.h"
+#include "melixtest/productdevice.h"
 
 #include <DeviceControlBuilder/channelentry.h>
 #include <DeviceControlBuilder/scanshapeentry.h>
@@ -97,7 +97,7 @@ inline QSet<QString> boundNames(QObject *root)
     return names;
 }
 
-class LaserTabTest : public productpeer::ProductDevice
+class LaserTabTest : public melixtest::ProductDevice
 {
 protected:
     // The tab of the model's laser number (the first head of the string).
