@@ -83,7 +83,7 @@ bool connectBySignature(QObject *sender, const char *signal, QObject *receiver, 
     return static_cast<bool>(QObject::connect(sender, signal, receiver, slot));
 }
 
-QLabel *rightAlignedRowLabel(const QString &text, QWidget *parent)
+QLabel *rowLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -386,11 +386,12 @@ void QuorixMonitor::_chooseNonTuningZonesColor()
 void QuorixMonitor::connectPlotAdapter()
 {
     MelixQwtPlotAdapter *adapter = plot()->plotAdapter();
-    const bool connected =
-        connect(adapter, &MelixQwtPlotAdapter::axisScaleChanged, this, &QuorixMonitor::plotScaleChanged)
-        && connect(adapter, &MelixQwtPlotAdapter::zoomPanStarted, this, &QuorixMonitor::_savePlotOffset)
-        && connect(adapter, &MelixQwtPlotAdapter::autoscaleToggled, this, &QuorixMonitor::enableAxisAutoScaling);
-    if (!connected)
+    const bool scale =
+        connect(adapter, &MelixQwtPlotAdapter::axisScaleChanged, this, &QuorixMonitor::plotScaleChanged);
+    const bool pan = connect(adapter, &MelixQwtPlotAdapter::zoomPanStarted, this, &QuorixMonitor::_savePlotOffset);
+    const bool autoscale =
+        connect(adapter, &MelixQwtPlotAdapter::autoscaleToggled, this, &QuorixMonitor::enableAxisAutoScaling);
+    if (!scale || !pan || !autoscale)
         melix::LogMessage(melix::LogMessage::Error).setText(QStringLiteral("Cannot connect slots\n")).publish();
 }
 
@@ -605,13 +606,13 @@ void QuorixMonitor::buildLowerControls()
         auto *field = new QHBoxLayout;
         field->addStretch();
         field->addWidget(m_refreshRateSelector);
-        left->addRow(rightAlignedRowLabel(QStringLiteral("Display Refresh Rate"), this), field);
+        left->addRow(rowLabel(QStringLiteral("Display Refresh Rate"), this), field);
     }
 
     const QString timeBase = scope.value(Config::TimeBase);
     const QString frequencyRange = scope.value(Config::FrequencyRange);
     if (!timeBase.isEmpty() || !frequencyRange.isEmpty()) {
-        m_baseLabel = rightAlignedRowLabel(QString(), this);
+        m_baseLabel = rowLabel(QString(), this);
         auto *field = new QHBoxLayout;
         field->addStretch();
         const auto makeSelector = [this, field](const QString &path, const QList<QPair<QString, double>> &choices) {
