@@ -458,6 +458,15 @@ TEST_F(CandidatesItemImage, RingAtTheLockPointArrowInsideTheEdge)
     EXPECT_TRUE(markerNear(image, cx, cy + 15));
     EXPECT_FALSE(markerNear(image, cx + 5, cy + 5));
 
+    // A lock point of type 7 is stored as type 0 and no longer drawn.
+    LockPoint seven;
+    seven.position = toPlot(ringAt);
+    seven.type = 7;
+    item->setLockpoint(seven);
+    const QImage withoutRing = render();
+    EXPECT_FALSE(markerNear(withoutRing, cx + 15, cy));
+    EXPECT_FALSE(markerNear(withoutRing, cx, cy - 15));
+
     // The arrow: its tip 10 pixels inside the right edge, nothing of it
     // closer to the edge, and its body to the left of the tip.
     const int tipX = canvas()->width() - 10;
