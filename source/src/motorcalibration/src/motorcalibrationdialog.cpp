@@ -27,6 +27,7 @@
 #include <Wavemeter/wavemeterdevice.h>
 #include <Wavemeter/wavemeterfactory.h>
 #include <Wavemeter/wavemetersimulation.h>
+#include <WindowComponents/sanitizedsettingsgroup.h>
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_marker.h>
@@ -619,7 +620,9 @@ void MotorCalibrationDialog::_init_calibration_config(melix::ActualNexalParamete
     const QString type = _type ? _type->synchronousGetCachedStringParam() : QString();
     const QString serial = _serial_number ? _serial_number->synchronousGetCachedStringParam() : QString();
     setWindowTitle(QStringLiteral("Motor Calibration Laser %1 - %2 %3").arg(_laser).arg(type, serial));
-    _settings_group = QString(type + QLatin1Char('_') + serial).replace(QLatin1Char('/'), QLatin1Char('_'));
+    // Texts of the controller name a settings group only once made safe
+    // ("/" and the other separators become "_").
+    _settings_group = sanitizedSettingsGroup(type + QLatin1Char('_') + serial);
 
     const int positionMin = _position_min ? _position_min->synchronousGetCachedIntParam() : 0;
     const int positionMax = _position_max ? _position_max->synchronousGetCachedIntParam() : 0;

@@ -596,9 +596,9 @@ TEST_F(MotorCalibrationDialogTest, FirstOpeningTakesTheFactoryLimitsAndKeepsTheO
     EXPECT_EQ(access->ui()->scanStartSpinBox->value(), 2000000);
     EXPECT_EQ(access->ui()->sampleCountSpinBox->value(), 40);
     destroyDialog();
-    peer->setValue("laser1:dl:serial-number", "\"99\"");
+    peer->setValue("laser1:dl:serial-number", "\"99 (b)\"");
     open();
-    EXPECT_EQ(access->settingsGroup(), QStringLiteral("ABC_99"));
+    EXPECT_EQ(access->settingsGroup(), QStringLiteral("ABC_99__b_"));
     EXPECT_EQ(access->ui()->scanStartSpinBox->value(), 1000000);
 }
 
