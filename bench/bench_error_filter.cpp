@@ -99,11 +99,23 @@ void BM_FilterRatio(benchmark::State &state)
     Sink sink;
     Times with;
     Times without;
+    bool filteredFirst = false;
     for (auto _ : state) {
-        const Times plain = deliver(sink, kind);
-        filter.execute("setup");
-        const Times filtered = deliver(sink, kind);
-        filter.execute("close");
+        // Each order in turn, so that neither run profits from the other.
+        Times plain;
+        Times filtered;
+        if (filteredFirst) {
+            filter.execute("setup");
+            filtered = deliver(sink, kind);
+            filter.execute("close");
+            plain = deliver(sink, kind);
+        } else {
+            plain = deliver(sink, kind);
+            filter.execute("setup");
+            filtered = deliver(sink, kind);
+            filter.execute("close");
+        }
+        filteredFirst = !filteredFirst;
         without.posting += plain.posting;
         without.delivery += plain.delivery;
         with.posting += filtered.posting;
@@ -115,7 +127,7 @@ void BM_FilterRatio(benchmark::State &state)
     state.counters["delivery_ratio"] = with.delivery / without.delivery;
     state.SetLabel(kind == Kind::Plain ? "plain events" : "request results");
 }
-BENCHMARK(BM_FilterRatio)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterRatio)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

@@ -72,8 +72,13 @@ bool NexalObjectErrorFeedbackComponent::eventFilter(QObject *, QEvent *event)
     if (event->type() != melix::NexalEvent::Type)
         return false;
     const auto *result = static_cast<const melix::NexalEvent *>(event);
+    // Most results are reads and monitoring updates: their kind decides
+    // before the error (with its text) is looked at.
+    const melix::NexalRequestType type = result->requestType();
+    if (type != melix::NexalRequestType::SET && type != melix::NexalRequestType::CMD_EXEC)
+        return false;
     const melix::NexalRequestError error = result->error();
-    if (!isReported(int(result->requestType()), error.code()))
+    if (!isReported(int(type), error.code()))
         return false;
 
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), error.text(),
