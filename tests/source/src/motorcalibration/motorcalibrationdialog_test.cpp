@@ -630,6 +630,43 @@ TEST_F(MotorCalibrationDialogTest, TaperedAmplifierHeadGetsItsShutdownDelayForTh
     EXPECT_TRUE(waitFor([&] { return peer->value(kShutdownDelay) == "120"; }));
 }
 
+TEST_F(MotorCalibrationDialogTest, FailedPreparationWarnsAndStartIsEnabledAnyway)
+{
+    peer->setValue(kShutdownDelay, "120");
+    peer->script(testpeer::Verb::ParamSet, kShutdownDelay, testpeer::Reply::error(-13, "invalid value"));
+    systemModel = SystemModel(QStringLiteral("1:DL-TA"), {}, 2);
+    BoxAnswerer boxes;
+    dialog = std::make_unique<MotorCalibrationDialog>(systemModel, 1, nullptr, true);
+    access = std::make_unique<Access>(dialog.get());
+    ASSERT_TRUE(waitFor([&] { return access->ui()->startButton->isEnabled(); }));
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts.at(1),
+              QStringLiteral("Failed to prepare some preconditions. Calibration process might fail."));
+}
+
+TEST_F(MotorCalibrationDialogTest, ApplyTwiceSendsTheForwardFitTwice)
+{
+    open();
+    access->calibrationState() = 1;
+    fit_result &fit = access->forwardFit();
+    fit.a = 1.5;
+    fit.b = -2.25;
+    fit.c = 3000.5;
+    fit.wavelength_min = 970.5;
+    fit.wavelength_max = 1080.25;
+    BoxAnswerer boxes;
+    QMetaObject::invokeMethod(dialog.get(), "_apply");
+    QMetaObject::invokeMethod(dialog.get(), "_apply");
+    EXPECT_EQ(boxes.texts.size(), 2);
+    const std::string sent = "(exec 'laser1:dl:motor:calibration:set 1.5 -2.25 3000.5 970.5 1080.25)";
+    ASSERT_TRUE(waitFor([&] {
+        const std::string received = peer->received(testpeer::Line::Command);
+        const auto first = received.find(sent);
+        return first != std::string::npos && received.find(sent, first + 1) != std::string::npos;
+    })) << peer->received(testpeer::Line::Command);
+    EXPECT_EQ(access->calibrationState(), 2);
+}
+
 // ---- the scan flow, closing ----------------------------------------------
 
 TEST_F(MotorCalibrationDialogTest, StartDuringTheBackwardScanRefuses)
