@@ -580,7 +580,10 @@ void MotorCalibrationDialog::_newSample(int pos, double wavelength)
 void MotorCalibrationDialog::_position_act_changed(int pos)
 {
     _marker->setXValue(pos);
-    _ui->wavelength2SpinBox->setValue(_wavelength_at_position(_forward_fit, pos));
+    // A position the calibration has no wavelength for (beyond the vertex, or
+    // no calibration) shows 0, not the box's limit.
+    const double wavelength = _wavelength_at_position(_forward_fit, pos);
+    _ui->wavelength2SpinBox->setValue(std::isfinite(wavelength) ? wavelength : 0.0);
     _ui->melixPlot->replot();
 }
 

@@ -528,6 +528,12 @@ TEST_F(MotorCalibrationDialogTest, MarkerAndCalibratedWavelengthFollowThePositio
     EXPECT_NEAR(access->ui()->wavelength2SpinBox->value(),
                 dialog->_wavelength_at_position(access->forwardFit(), 1700000), 1e-3);
     EXPECT_NEAR(access->ui()->wavelength2SpinBox->value(), 1063.941, 1e-3);
+
+    // Below the vertex's position the calibration has no wavelength: 0.
+    moveActualTo(100000);
+    ASSERT_TRUE(waitFor([&] { return access->marker()->xValue() == 100000.0; }));
+    EXPECT_TRUE(std::isnan(dialog->_wavelength_at_position(access->forwardFit(), 100000)));
+    EXPECT_EQ(access->ui()->wavelength2SpinBox->value(), 0.0);
 }
 
 TEST_F(MotorCalibrationDialogTest, SimulatedWavelengthFollowsTheMotorWithBacklash)
