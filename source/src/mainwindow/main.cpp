@@ -6,6 +6,7 @@
 #include "MainWindow/kyrpromelixapplication.h"
 
 #include <DeviceDescription/devicedescription.h>
+#include <WindowComponents/kyrprohelpfilebuttonguicomponent.h>
 #include <WindowComponents/nexalobjecterrorfeedbackcomponent.h>
 #include <WindowComponents/shellresources.h>
 #include <WindowComponents/statusbarguicomponent.h>
@@ -25,7 +26,7 @@
 namespace {
 
 // The framework's main window with the framework's standard components and
-// the product's device description, status bar, error boxes and
+// the product's device description, status bar, help menu, error boxes and
 // command-line connect: a top bar with the main menu button (resource 1) and
 // the help button (resource 2) above an empty device-control area
 // (resource 3).
@@ -70,6 +71,7 @@ protected:
         auto *system = new melix::DefaultNexalSystemGuiComponent(pool, factory);
         system->setDeviceXmlFile(QStringLiteral(":/device-control.xml"));
         factory->registerComponent(4, system);
+        factory->registerComponent(9, new KyrProHelpFileButtonGuiComponent(pool, factory));
         factory->registerComponent(32, new NexalObjectErrorFeedbackComponent(pool, factory));
         factory->addToSequence(32, 7);
         factory->registerComponent(10, new StatusBarGuiComponent(pool, factory));
