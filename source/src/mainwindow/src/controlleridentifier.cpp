@@ -1,0 +1,28 @@
+#include "controlleridentifier.h"
+
+#include <MelixMain/resourcepool.h>
+#include <MelixNexal/abstractsystem.h>
+#include <MelixNexal/actualnexalparameter.h>
+
+namespace {
+
+QString cachedString(melix::ResourcePool *pool, const QString &path)
+{
+    auto *parameter = pool->nexalObject<melix::NexalStringParameter>(path, 0);
+    return parameter ? parameter->synchronousGetCachedStringParam() : QString();
+}
+
+} // namespace
+
+QString cachedControllerIdentifier(melix::ResourcePool *pool)
+{
+    if (!pool)
+        return QString();
+    melix::AbstractSystem *system = pool->system(0);
+    if (!system || !system->isConnected())
+        return QString();
+    const QString label = cachedString(pool, QStringLiteral("system-label"));
+    if (!label.isEmpty())
+        return label;
+    return cachedString(pool, QStringLiteral("serial-number"));
+}
