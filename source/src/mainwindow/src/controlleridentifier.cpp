@@ -1,5 +1,6 @@
 #include "controlleridentifier.h"
 
+#include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
