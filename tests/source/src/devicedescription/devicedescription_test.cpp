@@ -1,7 +1,7 @@
 // The compiled-in description itself: what the resource holds, and that the
 // SDK and the device layer build it without a single complaint.
 
-#include "logcapture.h"
+#include "melixtest/logcapture.h"
 
 #include <DeviceDescription/devicedescription.h>
 #include <MelixNexal/actualnexalparameter.h>
@@ -87,7 +87,7 @@ TEST(DeviceDescription, SdkBuildsItWithoutMessages)
 
 TEST(DeviceDescription, DeviceLayerBuildsItWithoutRecords)
 {
-    devicedescriptiontest::LogCapture log;
+    melixtest::LogCapture log;
     melix::NexalSystem system;
     ASSERT_TRUE(system.buildTreeFromXml(DeviceDescription::xml()));
     EXPECT_TRUE(system.isTreeBuilt());

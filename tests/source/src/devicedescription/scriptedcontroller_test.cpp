@@ -3,7 +3,7 @@
 // and defaults arrive as their types, writes reach the controller, and the
 // controller keeps service objects from a normal user.
 
-#include "logcapture.h"
+#include "melixtest/productdevice.h"
 
 #include <DeviceDescription/devicedescription.h>
 #include <MelixNexal/actualnexalparameter.h>
@@ -23,40 +23,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ProductDescriptionDevice : public ::testing::Test
+// The shared fixture, connected before every test.
+class ProductDescriptionDevice : public melixtest::ProductDevice
 {
 protected:
     void SetUp() override
     {
-        const QByteArray xml = DeviceDescription::xml();
-        ASSERT_FALSE(xml.isEmpty());
-        peer = std::make_unique<testpeer::ScriptedController>(testpeer::DeviceModel::fromString(xml.toStdString()));
-        peer->start();
-        system = std::make_unique<melix::NexalSystem>();
-        ASSERT_TRUE(system->buildTreeFromXml(xml));
-
-        QSignalSpy toggled(system.get(), &melix::AbstractSystem::connectedToggled);
-        ASSERT_TRUE(system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(), peer->monitorPort()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !toggled.isEmpty(); }, 10000));
-        ASSERT_TRUE(system->isConnected());
+        ProductDevice::SetUp();
+        if (HasFatalFailure())
+            return;
+        connectToPeer();
     }
-
-    void TearDown() override
-    {
-        system.reset();
-        if (peer)
-            peer->stop();
-    }
-
-    template <typename T>
-    T *find(const char *path) const
-    {
-        return static_cast<T *>(system->findNexalObject(QString::fromLatin1(path), &T::staticMetaObject));
-    }
-
-    devicedescriptiontest::LogCapture log;
-    std::unique_ptr<testpeer::ScriptedController> peer;
-    std::unique_ptr<melix::NexalSystem> system;
 };
 
 struct TypedDefault
