@@ -60,6 +60,16 @@ public:
         }
         return lines;
     }
+    // The records whose text equals the text (and, when level >= 0, of that level).
+    std::vector<melix::LogMessage> withText(const QString &text, int level = -1) const
+    {
+        std::vector<melix::LogMessage> found;
+        for (const melix::LogMessage &record : handler->records) {
+            if (record.text() == text && (level < 0 || record.level() == level))
+                found.push_back(record);
+        }
+        return found;
+    }
     void clear() { handler->records.clear(); }
 
     melix::LogMessageDispatcher *dispatcher;

@@ -34,13 +34,18 @@ protected:
     {
         const QByteArray xml = DeviceDescription::xml();
         ASSERT_FALSE(xml.isEmpty());
-        peer = std::make_unique<testpeer::ScriptedController>(testpeer::DeviceModel::fromString(xml.toStdString()));
+        peer = std::make_unique<testpeer::ScriptedController>(testpeer::DeviceModel::fromString(xml.toStdString()),
+                                                              controllerOptions());
         peer->start();
         pool = std::make_unique<melix::ResourcePool>();
         system = std::make_unique<melix::NexalSystem>();
         ASSERT_TRUE(system->buildTreeFromXml(xml));
         pool->setSystem(system.get(), 0);
     }
+
+    // The scripted controller's options (such as the user level of its
+    // connections); a fixture that needs others overrides this.
+    virtual testpeer::ControllerOptions controllerOptions() const { return {}; }
 
     void TearDown() override
     {
