@@ -1,0 +1,28 @@
+#include "unitswitching.h"
+
+#include <WindowComponents/spinboxunitswitcher.h>
+#include <WindowComponents/spinboxunitswitchersettings.h>
+
+#include <QPointer>
+#include <QWidget>
+
+namespace cavitytabs {
+
+void createUnitSwitcher(QObject *parent, QObject *channelBox, const QList<ChannelEntry> &units,
+                        const QList<QPair<QWidget *, QString>> &spinBoxes)
+{
+    auto *settings = new SpinBoxUnitSwitcherSettings();
+    settings->setChannelParameter(channelBox->property("ParameterName").toString());
+    QList<SpinBoxUnitSwitcherSettings::UnitEntry> entries;
+    for (const ChannelEntry &entry : units)
+        entries << SpinBoxUnitSwitcherSettings::UnitEntry(entry.value.toInt(), entry.unit);
+    settings->setUnits(entries);
+    for (const auto &spinBox : spinBoxes) {
+        settings->spinBoxes << QPointer<QWidget>(spinBox.first);
+        if (!spinBox.second.isEmpty())
+            settings->unitSuffixes.insert(spinBox.first, spinBox.second);
+    }
+    new SpinBoxUnitSwitcher(settings, parent);
+}
+
+} // namespace cavitytabs
