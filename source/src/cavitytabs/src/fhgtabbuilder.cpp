@@ -1,0 +1,124 @@
+#include "CavityTabs/fhgtabbuilder.h"
+
+#include "CavityTabs/cavitylockitems.h"
+#include "fhg.h"
+#include "unitswitching.h"
+
+#include <DeviceControlBuilder/lasermodel.h>
+#include <DeviceControlBuilder/widgetvisibilitymanager.h>
+#include <LockWizard/tavrelbuttonmanager.h>
+#include <MelixMain/layoututils.h>
+#include <MelixMain/nexalobjectlookup.h>
+#include <MelixMain/resourcepool.h>
+#include <MelixMain/stylesheet.h>
+#include <MelixNexal/actualnexalparameter.h>
+#include <MelixNexal/abstractsystem.h>
+#include <MelixWidgets/melixcombobox.h>
+#include <MelixWidgets/melixcommandbutton.h>
+#include <MelixWidgets/melixdoublespinbox.h>
+#include <MelixWidgets/melixledtogglebutton.h>
+#include <MelixWidgets/melixtransparentwidget.h>
+#include <MelixWidgets/melixtristateled.h>
+#include <MelixWidgets/pushlabel.h>
+
+#include <QFormLayout>
+#include <QGroupBox>
+
+FhgTabBuilder::FhgTabBuilder(const LaserModel &model, QWidget *parent)
+    : TabBuilderBase(parent)
+    , m_form(std::make_unique<Ui::Fhg>())
+{
+    Ui::Fhg &ui = *m_form;
+    ui.setupUi(this);
+
+    for (QGroupBox *box : {ui._CavityScanGroupBox, ui._LocalOscillatorGroupBox, ui._LockSettingsGroupBox,
+                           ui._TcCrystalGroupBox, ui._ReLockGroupBox})
+        melix::setStyleSheetRole(box, melix::StyleSheetRole::GroupBoxNoTopPadding);
+
+    ui._PidSelectionComboBox->addItem(QStringLiteral("None"), 0);
+    ui._PidSelectionComboBox->addItem(QStringLiteral("PID Slow"), 1);
+    ui._PidSelectionComboBox->addItem(QStringLiteral("PID Slow + Fast"), 3);
+
+    for (const auto &amplitude : localOscillatorAmplitudes())
+        ui._LocalOscillatorAplitudeComboBox->addItem(amplitude.first, amplitude.second);
+
+    // The PID boxes follow the PID selection.
+    melix::ResourcePool *pool = melix::ResourcePool::instance();
+    melix::AbstractSystem *system = pool ? pool->system(0) : nullptr;
+    QObject *pidSelection = system ? system->findNexalObject(ui._PidSelectionComboBox->property("ParameterName").toString(),
+                                                             &melix::NexalParameter::staticMetaObject)
+                                   : nullptr;
+    auto *pidVisibility = new WidgetVisibilityManager(pidSelection, this);
+    QSet<QWidget *> widgets;
+    pidVisibility->registerWidgets(0, widgets);
+    widgets = {ui._PidSlowGroupBox};
+    pidVisibility->registerWidgets(1, widgets);
+    widgets = {ui._PidSlowGroupBox, ui._PidFastGroupBox};
+    pidVisibility->registerWidgets(3, widgets);
+
+    bindToggledToVisible(ui._CavityScanSettingsExtenderPushLabel, ui._CavityScanSettingsExtenderWidget);
+    bindToggledToVisible(ui._ReLockExtenderPushLabel, ui._ReLockSettingsSubGroupBox);
+    bindToggledToVisible(ui._ReLockExtenderPushLabel, ui._ReLockLockDetectionSubGroupBox);
+    bindToggledToVisible(ui._PidSelectionFeedForwardPushLabel, ui._PidSelectionFeedForwardWidget);
+
+    // The lock LED reads laser 1's FHG lock, like every other widget of the
+    // tab: the stage exists on laser head 1 only.
+    auto *led = new MelixTristateLED();
+    led->setNexalObjectName(QStringLiteral("VirtualBool.Laser1FhgLockEnabledAndNotLocked"));
+    led->setNexalObjectName2(QStringLiteral("VirtualBool.Laser1FhgLockEnabledAndLocked"));
+    led->setStyle1(MelixLED::YellowOn);
+    led->setStyle2(MelixLED::GreenOn);
+    led->setStyleElse(MelixLED::GreenOff);
+    ui._LockEnableLedToggleButton->setLed(led);
+
+    const QString inputName = ui._ReLockInputSignalComboBox->property("ParameterName").toString();
+    auto *input = melix::findNexalObjectOrFail<melix::NexalIntParameter>(
+        melix::ResourcePool::instance()->systemOrFail(0), inputName);
+    connect(input, qOverload<int>(&melix::NexalIntParameter::valueChanged), this,
+            &FhgTabBuilder::_relockInputSignalValueChanged);
+
+    const QList<ChannelEntry> inputs =
+        cavityRelockInputSignals(QStringLiteral("FHG"), !model.hasFeature(LaserModel::OptionUv));
+    for (const ChannelEntry &entry : inputs)
+        ui._ReLockInputSignalComboBox->addItem(entry.name, entry.value);
+    cavitytabs::createUnitSwitcher(this, ui._ReLockInputSignalComboBox, inputs,
+                                   {{ui._ReLockLevelLowSpinBox, QString()}, {ui._ReLockHysteresisSpinBox, QString()}});
+
+    if (model.hasFeature(LaserModel::OptionDfb)) {
+        melix::removeFormLayoutRow(ui._MasterPcSetVoltageLabel, ui.masterLayout);
+        melix::removeFormLayoutRow(ui._CavityLockFeedForwardLabel, ui.feedForwardLayout);
+        melix::removeFormLayoutRow(ui._CavityLockFeedForwardFactorLabel, ui.feedForwardLayout);
+        ui._MasterPcSetVoltageLabel = nullptr;
+        ui._CavityLockFeedForwardLabel = nullptr;
+        ui._CavityLockFeedForwardFactorLabel = nullptr;
+        ui.masterPcSpinBox = nullptr;
+        ui.feedForwardEnableButton = nullptr;
+        ui.feedForwardFactorSpinBox = nullptr;
+    } else {
+        melix::removeFormLayoutRow(ui._MasterTcSetTempLabel, ui.masterLayout);
+        ui._MasterTcSetTempLabel = nullptr;
+        ui.masterTcSpinBox = nullptr;
+    }
+
+    setButtonManager(new TavrelbuttonManager(ui.melix_command_button,
+                                             QStringLiteral("laser1:nlo:fhg:lock:local-oscillator:auto-pdh"),
+                                             QStringLiteral("laser1:nlo:fhg:lock:local-oscillator:auto-pdh-abort"),
+                                             QStringLiteral("laser1:nlo:fhg:lock:local-oscillator:auto-pdh-state"),
+                                             QStringLiteral("DozuZOD")));
+}
+
+FhgTabBuilder::~FhgTabBuilder()
+{
+    m_form.reset();
+    m_buttonManager.reset();
+}
+
+void FhgTabBuilder::setButtonManager(TavrelbuttonManager *manager)
+{
+    m_buttonManager.reset(manager);
+}
+
+void FhgTabBuilder::_relockInputSignalValueChanged(int value)
+{
+    applyRelockInputPrecision(value, {m_form->_ReLockLevelLowSpinBox, m_form->_ReLockHysteresisSpinBox});
+}
