@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 // The program initialises the device controller once at start and
@@ -22,6 +24,9 @@ int main(int argc, char **argv)
     // Also when CTest lists the tests, which runs without the test environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The scripted controller may still be writing a reply when a test closes
+    // the program's side of the line; that must end the write, not the run.
+    std::signal(SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     ::testing::AddGlobalTestEnvironment(new ControllerEnvironment());
