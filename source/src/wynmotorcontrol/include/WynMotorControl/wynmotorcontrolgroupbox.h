@@ -6,14 +6,26 @@
 #include <QGroupBox>
 #include <QList>
 
-// The Wyn motor control panel; inputs are the signal inputs its analog
-// remote control offers. This version is the empty panel: it shows no
-// controls yet and binds nothing.
+#include <memory>
+
+namespace Ui {
+class WynMotorControlGroupBox;
+} // namespace Ui
+
+// The Wyn motor control panel ("Motor Control") of the first laser head: set
+// and actual wavelength, and behind the expander the mode-control loop, the
+// motor's micro-steps and the analog remote control, whose signal input
+// offers "None" and the given inputs by their signal ids. Its names are the
+// absolute laser1:wyn: names; the laser tab does not prefix them.
 class WynMotorControlGroupBox : public QGroupBox
 {
     Q_OBJECT
 public:
     explicit WynMotorControlGroupBox(QList<ChannelEntry> inputs, QWidget *parent = nullptr);
+    ~WynMotorControlGroupBox() override;
+
+private:
+    std::unique_ptr<Ui::WynMotorControlGroupBox> m_form;
 };
 
 #endif // WYNMOTORCONTROL_WYNMOTORCONTROLGROUPBOX_H
