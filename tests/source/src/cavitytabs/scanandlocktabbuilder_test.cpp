@@ -133,8 +133,9 @@ TEST_F(ScanAndLockTabTest, RowsAndListsFollowTheLockTypeZorfSelectionAndInput)
         EXPECT_EQ(shown("melixTransparentWidget_LockZORFSelection"), c.zorfRow);
         EXPECT_EQ(shown("melixTransparentWidget_LockSetLevel"), c.setpoint);
         EXPECT_EQ(shown("melixTransparentWidget_ErrorChannelInverted"), c.invertedRow);
-        if (c.errorRow)
+        if (c.errorRow) {
             EXPECT_EQ(itemData(widget<MelixComboBox>("melixComboBoxLockErrorChannel")), c.errorItems);
+        }
     }
 }
 
