@@ -2,11 +2,14 @@
 #define CONFIGURATION_TESTS_CONFIGURATIONDEVICETEST_H
 
 // A fixture for the configurator, its model and the configuration manager:
-// the controller's system built from the compiled-in product description,
-// registered as system 0 of a real resource pool whose main settings live in a
-// temporary folder, connected to the scripted controller serving the same
-// description on loopback. Beside it a helper that answers every message box,
+// the shared product device (the controller's system built from the compiled-in
+// product description, system 0 of a real resource pool, the scripted
+// controller serving the same description on loopback) with the pool's main
+// settings in a temporary folder and the controller's user level chosen per
+// fixture. Beside it a helper that answers every message box,
 // file dialog and input dialog the code under test opens, and records them.
+
+#include "melixtest/productdevice.h"
 
 #include <Configuration/laserconfigurationfiles.h>
 #include <Configuration/laserheadconfigurator.h>
@@ -212,30 +215,29 @@ public:
     QString lastInputProposal;
 };
 
-class ConfigurationDeviceTest : public ::testing::Test
+class ConfigurationDeviceTest : public melixtest::ProductDevice
 {
 protected:
     // The user level of the controller's connections; tests that store
     // factory settings need the service level.
     virtual int initialUserLevel() const { return 3; }
 
+    testpeer::ControllerOptions controllerOptions() const override
+    {
+        testpeer::ControllerOptions options;
+        options.initialUserLevel = initialUserLevel();
+        return options;
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        const QByteArray xml = DeviceDescription::xml();
-        ASSERT_FALSE(xml.isEmpty());
-        testpeer::ControllerOptions options;
-        options.initialUserLevel = initialUserLevel();
-        peer = std::make_unique<testpeer::ScriptedController>(
-            testpeer::DeviceModel::fromString(xml.toStdString()), options);
-        peer->start();
-        pool = std::make_unique<melix::ResourcePool>();
+        ProductDevice::SetUp();
+        if (HasFatalFailure())
+            return;
         settings = std::make_unique<QSettings>(folder.filePath(QStringLiteral("main.ini")),
                                                QSettings::IniFormat);
         pool->setMainSettings(settings.get());
-        system = std::make_unique<melix::NexalSystem>();
-        ASSERT_TRUE(system->buildTreeFromXml(xml));
-        pool->setSystem(system.get(), 0);
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("configurations")));
         configurationDirectory = QFileInfo(folder.filePath(QStringLiteral("configurations"))).absoluteFilePath();
     }
@@ -243,20 +245,8 @@ protected:
     void TearDown() override
     {
         settle();
-        system.reset();
-        pool.reset();
+        ProductDevice::TearDown();
         settings.reset();
-        if (peer)
-            peer->stop();
-    }
-
-    void connectToPeer()
-    {
-        QSignalSpy toggled(system.get(), &melix::AbstractSystem::connectedToggled);
-        ASSERT_TRUE(system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
-                                            peer->monitorPort()));
-        ASSERT_TRUE(waitFor([&] { return !toggled.isEmpty(); }));
-        ASSERT_TRUE(system->isConnected());
     }
 
     void useConfigurationDirectory() { settings->setValue(ConfigurationDirectoryKey, configurationDirectory); }
@@ -346,10 +336,7 @@ protected:
 
     QTemporaryDir folder;
     QString configurationDirectory;
-    std::unique_ptr<testpeer::ScriptedController> peer;
     std::unique_ptr<QSettings> settings;
-    std::unique_ptr<melix::ResourcePool> pool;
-    std::unique_ptr<melix::NexalSystem> system;
 };
 
 } // namespace configurationtest
