@@ -5,9 +5,8 @@
 // resource pool, with the scripted controller serving the same description on
 // loopback; a log capture; waits with a deadline.
 
-#include <MelixMain/logmessage.h>
-#include <MelixMain/logmessagedispatcher.h>
-#include <MelixMain/logmessagehandler.h>
+#include "melixtest/logcapture.h"
+
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalsystem.h>
@@ -38,48 +37,6 @@ inline void PrintTo(const QString &text, std::ostream *os)
 QT_END_NAMESPACE
 
 namespace modeltest {
-
-class RecordingHandler : public melix::LogMessageHandler
-{
-public:
-    void handle(melix::LogMessage &record) override { records.push_back(record); }
-    std::vector<melix::LogMessage> records;
-};
-
-// A global dispatcher with a recording handler; Fatal Error records do not end
-// the process.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        melix::LogMessageDispatcher::destroy();
-        melix::LogMessageDispatcher::create();
-        dispatcher = melix::LogMessageDispatcher::instance();
-        dispatcher->setFatalErrorPolicy(melix::LogMessageDispatcher::FatalErrorIgnore);
-        handler = new RecordingHandler();
-        dispatcher->addHandler(handler);
-    }
-    ~LogCapture()
-    {
-        dispatcher->clearHandlers();
-        melix::LogMessageDispatcher::destroy();
-    }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    bool contains(const QString &text) const
-    {
-        for (const melix::LogMessage &record : handler->records) {
-            if (record.text() == text)
-                return true;
-        }
-        return false;
-    }
-
-    melix::LogMessageDispatcher *dispatcher;
-    RecordingHandler *handler;
-};
 
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
@@ -179,7 +136,8 @@ protected:
         return static_cast<T *>(system->findNexalObject(path, &T::staticMetaObject));
     }
 
-    LogCapture log;
+    // Fatal Error records do not end the run.
+    melixtest::LogCapture log;
     std::unique_ptr<testpeer::ScriptedController> peer;
     std::unique_ptr<melix::NexalSystem> system;
     std::unique_ptr<melix::ResourcePool> pool;
