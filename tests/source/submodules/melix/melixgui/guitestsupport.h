@@ -13,6 +13,8 @@
 #include <MelixMain/logmessagehandler.h>
 #include <MelixMain/melixapplication.h>
 
+#include "melixtest/logcapture.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -46,50 +48,11 @@ public:
     static int outOfMemoryCalls;
 };
 
-class RecordingHandler : public melix::LogMessageHandler
-{
-public:
-    void handle(melix::LogMessage &record) override { records.push_back(record); }
-    std::vector<melix::LogMessage> records;
-};
+using RecordingHandler = melixtest::RecordingHandler;
 
 // A global dispatcher with a recording handler for the lifetime of the object;
 // Fatal Error records do not end the run.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        melix::LogMessageDispatcher::destroy();
-        melix::LogMessageDispatcher::create();
-        dispatcher = melix::LogMessageDispatcher::instance();
-        dispatcher->setFatalErrorPolicy(melix::LogMessageDispatcher::FatalErrorIgnore);
-        handler = new RecordingHandler();
-        dispatcher->addHandler(handler);
-    }
-    ~LogCapture()
-    {
-        dispatcher->clearHandlers();
-        melix::LogMessageDispatcher::destroy();
-    }
-    LogCapture(const LogCapture &) = delete;
-    LogCapture &operator=(const LogCapture &) = delete;
-
-    const std::vector<melix::LogMessage> &records() const { return handler->records; }
-    std::vector<melix::LogMessage> withText(const QString &text) const
-    {
-        std::vector<melix::LogMessage> found;
-        for (const melix::LogMessage &record : handler->records) {
-            if (record.text() == text)
-                found.push_back(record);
-        }
-        return found;
-    }
-    void clear() { handler->records.clear(); }
-
-    melix::LogMessageDispatcher *dispatcher;
-    RecordingHandler *handler;
-};
+using LogCapture = melixtest::LogCapture;
 
 // What happened, in order.
 using Journal = QStringList;
