@@ -63,7 +63,9 @@ MelixToggleButton *stateButton(QWidget *parent, const char *objectName)
 {
     auto *button = new MelixToggleButton(parent);
     button->setObjectName(QString::fromLatin1(objectName));
-    button->setProperty("ParameterName", QString());
+    // Driven by the box itself; "none" keeps the binding from warning about a
+    // missing name each time the tab is bound.
+    button->setProperty("ParameterName", QStringLiteral("none"));
     button->setProperty("MonitoringRequired", false);
     button->setText(QString());
     return button;

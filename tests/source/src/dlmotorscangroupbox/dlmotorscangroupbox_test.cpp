@@ -125,7 +125,7 @@ TEST_F(DlMotorScanGroupBoxTest, FormBindsTheHeadsNames)
     auto *stop = box->findChild<MelixCommandButton *>(QStringLiteral("_tCommandButton_Stop"));
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(stop->property("CommandName").toString(), QStringLiteral("laser2:dl:motor:scan:stop"));
-    EXPECT_TRUE(start(box.get())->property("ParameterName").toString().isEmpty());
+    EXPECT_EQ(start(box.get())->property("ParameterName").toString(), QStringLiteral("none"));
 
     auto *actual = box->findChild<MelixBoxLabel *>(QStringLiteral("_tBoxLabel_ValueAct"));
     EXPECT_EQ(actual->textAfterValue(), QStringLiteral(" nm     "));

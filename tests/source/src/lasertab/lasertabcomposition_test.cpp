@@ -1,6 +1,8 @@
 // Which boxes the laser tab shows for a head model, in which column and order,
 // and the names they bind.
 
+#include <DeviceControlBuilder/kyrprovirtualnexalobjectscomponent.h>
+#include <MelixGui/guicomponent.h>
 #include "lasertabfixture.h"
 
 #include <MelixNexal/nexalobject.h>
@@ -49,6 +51,9 @@ TEST_P(LaserTabComposition, ColumnsHoldTheBoxesOfTheModel)
 
     // Bound to the controller, every widget finds its object.
     pool->setIntegrationHandler(new melix::MelixObjectIntegrationHandler(pool.get(), pool.get()));
+    // The wide-scan box shows the builder's virtual memory size.
+    KYRProVirtualNexalObjectsComponent virtualObjects(pool.get(), nullptr);
+    ASSERT_TRUE(virtualObjects.execute(melix::jobSetup));
     melix::integrateMelixObjects(tab.get(), pool.get());
     connectToPeer();
     ASSERT_TRUE(commandLineSettled());
@@ -56,7 +61,7 @@ TEST_P(LaserTabComposition, ColumnsHoldTheBoxesOfTheModel)
         << log.atLeast(melix::LogMessage::Warning).join('\n').toStdString();
 }
 
-const QString wideScan = QStringLiteral("WideScanGroupBox");
+const QString wideScan = QStringLiteral("Wide Scan");
 
 INSTANTIATE_TEST_SUITE_P(
     Models, LaserTabComposition,
@@ -76,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {"SC - Scan Control", wideScan}},
         CompositionCase{"WYN_eom", "1:WYN-eom", 3, false,
                         {"CC - Current Control", "PC - Piezo Control", "EOM",
-                         "WynMotorControlGroupBox"},
+                         "Motor Control"},
                         {"SC - Scan Control", wideScan}},
         CompositionCase{"DL_TA_eom_smc_motor", "1:DL-TA-eom-smc-motor", 3, false,
                         {"CC - Master", "TC - Master", "PC - Master", "EOM - Master", "SC - Master",
-                         "DlMotorScanGroupBox"},
+                         "Motor Control"},
                         {"CC - Amplifier", "TC - Amplifier", "Power Limits", "SmcGroupBox", wideScan}},
         CompositionCase{"DPSS_internal", "1:DPSS", 0, false,
                         {"Pump Laser", "TC - EOM", "TC - Cavity"}, {wideScan}},
