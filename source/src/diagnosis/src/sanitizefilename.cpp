@@ -1,0 +1,12 @@
+#include "Diagnosis/sanitizefilename.h"
+
+QString sanitizeFileName(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("<>\"/\\|?*");
+    QString result = name;
+    for (QChar &c : result) {
+        if (forbidden.contains(c))
+            c = QLatin1Char('_');
+    }
+    return result;
+}
