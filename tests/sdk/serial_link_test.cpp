@@ -713,7 +713,11 @@ TEST_F(SerialLink, InputBeyondTheBufferLimitFailsTheLine)
     ASSERT_EQ(connect_with(115200, "8N1").code, 0);
     log_capture logs;
     peer_->script(Verb::ParamRef, "uptime", Reply::rawBytes(std::string((std::size_t(64) << 20) + 70000, 'x')), 1);
-    const completion read = finish(d_get_param_async(object("uptime")), 30s);
+    // Moving 64 MiB through the pseudo terminal can outlast the reply time-out
+    // on a loaded machine; the limit, not the time-out, must end the read.
+    const double previous_scale = d_link::set_timeout_scale(10.0);
+    const completion read = finish(d_get_param_async(object("uptime")), 280s);
+    d_link::set_timeout_scale(previous_scale);
     EXPECT_EQ(read.code, -25);
     EXPECT_TRUE(has_log(0, "Input buffer limit exceeded on serial port"));
     EXPECT_TRUE(has_log(3, "Error on serial port: " + read.text)) << read.text;

@@ -428,7 +428,11 @@ TEST_F(TcpLink, InputBeyondTheLimitFailsTheLine)
     connect(true);
     log_capture logs;
     controller->script(Verb::ParamRef, "uptime", Reply::rawBytes(flood), 1);
+    // Moving 65 MiB can outlast the reply time-out on a loaded machine; the
+    // limit, not the time-out, must end the read.
+    const double previous_scale = d_link::set_timeout_scale(10.0);
     const d_value *v = d_get_param(obj("uptime"));
+    d_link::set_timeout_scale(previous_scale);
     EXPECT_EQ(describe_value(v), "error -25 No buffer space available");
     EXPECT_TRUE(has_log(0, "Input buffer limit exceeded on command line"));
     EXPECT_EQ(d_connection_state(system), 0);
@@ -437,7 +441,7 @@ TEST_F(TcpLink, InputBeyondTheLimitFailsTheLine)
     expect_usable_after_reconnect();
     log_capture::clear();
     controller->sendRaw(Line::Monitor, flood);
-    ASSERT_TRUE(pump_until([&] { return d_connection_state(system) == 0; }, 10s));
+    ASSERT_TRUE(pump_until([&] { return d_connection_state(system) == 0; }, 120s));
     EXPECT_TRUE(has_log(0, "Input buffer limit exceeded on monitoring line"));
     EXPECT_TRUE(has_log(2, "Monitor line disconnected: No buffer space available"));
     expect_usable_after_reconnect();

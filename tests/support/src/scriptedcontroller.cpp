@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -404,6 +405,10 @@ std::string ScriptedController::testDescriptionPath()
 
 void ScriptedController::start()
 {
+    // The sessions write to their sockets through plain descriptors: a client
+    // that has already closed its end must end the session with EPIPE, not
+    // kill the whole test process with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     impl_->start();
 }
 

@@ -151,9 +151,10 @@ TEST_F(ModelTest, ACaptionEditStartsTheCaptionProcedure)
     ASSERT_TRUE(waitUntilIdle(*head));
     EXPECT_EQ(requests(before), (std::vector<std::string>{"laser1:config:load", "set laser1:config:caption \"Renamed\"",
                                                           "laser1:config:save"}));
-    EXPECT_EQ(peer->executions().back().path, "laser1:config:list");
-    ASSERT_TRUE(waitFor([&] { return listModel.rowCount() == 3; }));
-    EXPECT_EQ(listModel.index(0, 0).data().toString(), QStringLiteral("Renamed"));
+    // The list is asked for again after the save (it may still be on its way).
+    EXPECT_TRUE(waitFor([&] { return peer->executions().back().path == "laser1:config:list"; }));
+    ASSERT_TRUE(waitFor([&] { return listModel.index(0, 0).data().toString() == QStringLiteral("Renamed"); }));
+    EXPECT_EQ(listModel.rowCount(), 3);
 }
 
 TEST_F(ModelTest, EveryChangeAndEverySwitchResetsTheModel)

@@ -10,7 +10,6 @@
 #include <MelixNexalModel/nexalmodelindexupdater.h>
 #include <MelixNexalModel/nexalmodeltreeview.h>
 
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -108,16 +107,17 @@ TEST_F(IndexUpdater, APushedValueRepaintsTheDataCell)
     const QModelIndex act = child(cc, QStringLiteral("current-act"));
     const QModelIndex data = act.sibling(act.row(), 2);
 
-    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    // The subscription delivers the current value first, so what the cell
+    // shows at each repaint is recorded and the pushed value must be among it.
+    QList<double> repainted;
+    QObject::connect(model.get(), &QAbstractItemModel::dataChanged, model.get(),
+                     [&](const QModelIndex &topLeft) {
+                         if (topLeft == data)
+                             repainted.append(data.data().toDouble());
+                     });
     peer->setValue("laser1:dl:cc:current-act", "12.5");
     peer->push("laser1:dl:cc:current-act");
-    ASSERT_TRUE(waitFor([&] {
-        for (const QList<QVariant> &arguments : changed) {
-            if (arguments.at(0).toModelIndex() == data)
-                return true;
-        }
-        return false;
-    }));
+    ASSERT_TRUE(waitFor([&] { return repainted.contains(12.5); }));
     EXPECT_DOUBLE_EQ(data.data().toDouble(), 12.5);
 }
 

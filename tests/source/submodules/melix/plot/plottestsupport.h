@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSettings>
@@ -192,6 +194,8 @@ public:
 
     void writeText(const QString &text)
     {
+        // An empty store has no file yet, nor perhaps its folder.
+        QDir().mkpath(QFileInfo(m_settings->fileName()).absolutePath());
         QFile file(m_settings->fileName());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text.toUtf8());
