@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libclang-rt-14-dev
   socat xvfb xauth tzdata
-  python3-numpy python3-scipy
+  python3-numpy python3-scipy python3-pyftpdlib
   python3
 )
 

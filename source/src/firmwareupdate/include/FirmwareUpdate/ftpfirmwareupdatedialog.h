@@ -2,31 +2,54 @@
 #define FIRMWAREUPDATE_FTPFIRMWAREUPDATEDIALOG_H
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QWizard>
 
-// The firmware installer for the controller at an address. The installation
-// pages come with this module's next version; until then the wizard holds one
-// page that says so.
+class QAuthenticator;
+class QNetworkAccessManager;
+class QNetworkReply;
+class InstallationInformationPage;
+class UploadArchivesPage;
+
+// The firmware installer for the controller at an address: page 0 shows the
+// installed firmware and opens its history and log, page 1 uploads archives
+// and starts the installation. It talks to the controller's FTP service
+// (port 21) and fiber-amplifier service (port 4080) itself.
 class FtpFirmwareUpdateDialog : public QWizard
 {
     Q_OBJECT
 public:
-    explicit FtpFirmwareUpdateDialog(const QString &ipAddress, QWidget *parent = nullptr);
+    explicit FtpFirmwareUpdateDialog(const QString &host, QWidget *parent = nullptr);
     ~FtpFirmwareUpdateDialog() override;
 
-    QString ipAddress() const { return m_ipAddress; }
-    // A display name of a device, used in the installer's texts.
+    QString ipAddress() const { return host; }
+    // A display name of a device; no text of the installer reads it.
     void setDeviceName(int index, const QString &name);
-    QString deviceName(int index) const { return m_deviceNames.value(index); }
-    // The file-dialog filter for the firmware archives.
+    QString deviceName(int index) const { return deviceNames.value(index); }
+    // The filter of the archive file dialog (default "(*.fw)").
     void setArchiveFileFilter(const QString &filter);
-    QString archiveFileFilter() const { return m_archiveFileFilter; }
+    QString archiveFileFilter() const;
+
+    // Whether the controller accepts a connection on port 21 within 2000 ms.
+    // Blocks meanwhile.
+    bool isDeviceReachable();
+
+    QNetworkAccessManager *networkAccess() const { return networkAccessManager; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void _authenticate(QNetworkReply *reply, QAuthenticator *authenticator);
 
 private:
-    QString m_ipAddress;
-    QMap<int, QString> m_deviceNames;
-    QString m_archiveFileFilter;
+    QString host;
+    QNetworkAccessManager *networkAccessManager = nullptr;
+    bool reachable = false;
+    QMap<int, QString> deviceNames;
+    QPointer<InstallationInformationPage> informationPage;
+    QPointer<UploadArchivesPage> uploadPage;
 };
 
 #endif // FIRMWAREUPDATE_FTPFIRMWAREUPDATEDIALOG_H
