@@ -1,11 +1,17 @@
 #include "OptimizationProgressMonitor/transientoptimizationsprogressmonitordockwidgetguicomponent.h"
 
+#include "OptimizationProgressMonitor/optimizationprogressmonitorwidget.h"
+
 #include <DeviceControlBuilder/systemmodel.h>
 #include <MelixMain/resourcepool.h>
-#include <WindowComponents/emptywindowframe.h>
+#include <WindowComponents/builderlaserheadidentifier.h>
+#include <WindowComponents/coloredribbonwidget.h>
+#include <WindowComponents/lasercolorgovernor.h>
 #include <WindowComponents/sanitizedsettingsgroup.h>
 
 namespace {
+
+const QString monitorTitle = QStringLiteral("Optimization Progress Monitor");
 
 QString key(bool laserSpecific, LaserIndex laser, const char *what)
 {
@@ -18,9 +24,10 @@ QString key(bool laserSpecific, LaserIndex laser, const char *what)
 
 TransientOptimizationsProgressMonitorDockWidgetGuiComponent::TransientOptimizationsProgressMonitorDockWidgetGuiComponent(
     melix::ResourcePool *pool, LaserIndex laser, int componentType, bool laserSpecific, QObject *parent)
-    : LaserHeadSpecificWidget(pool, laser, componentType, QStringLiteral("Optimization Progress Monitor"),
-                              key(laserSpecific, laser, "Shown"), key(laserSpecific, laser, "LastArea"), parent)
+    : LaserHeadSpecificWidget(pool, laser, componentType, monitorTitle, key(laserSpecific, laser, "Shown"),
+                              key(laserSpecific, laser, "LastArea"), parent)
     , m_laserSpecific(laserSpecific)
+    , m_laserNumber(laser.value())
 {
     if (pool)
         setParent(pool->mainWindowOrFail());
@@ -31,17 +38,35 @@ TransientOptimizationsProgressMonitorDockWidgetGuiComponent::~TransientOptimizat
 
 QWidget *TransientOptimizationsProgressMonitorDockWidgetGuiComponent::createWidget()
 {
-    if (!widget())
-        setWidget(createEmptyWindowFrame(windowTitle(laserIndex(), QString(), title())));
+    if (widget())
+        return widget();
+    auto *ribbon = new ColoredRibbonWidget(m_laserNumber, false, nullptr);
+    LaserColorGovernor *governor = laserColorGovernor(pool.data());
+    connectColoredRibbonWidget(governor, ribbon);
+    if (governor)
+        ribbon->setLaserColor(m_laserNumber, governor->laserColor(m_laserNumber));
+    ribbon->setWidget(new OptimizationProgressMonitorWidget(m_laserNumber, m_laserSpecific, m_laserModel, nullptr));
+    ribbon->setWindowFlag(Qt::Window);
+    ribbon->setWindowTitle(
+        windowTitle(m_laserNumber, builderLaserHeadIdentifier(pool.data(), m_laserNumber), title()));
+    setWidget(ribbon);
     return widget();
 }
 
 void TransientOptimizationsProgressMonitorDockWidgetGuiComponent::updateSystemModel(const SystemModel &model,
                                                                                    const QString &productName)
 {
-    BaseWidgetGuiComponent::_close();
-    if (model.lasers().value(laserIndex(), LaserModel()).isDefined()) {
-        setSettingsGroup(sanitizedSettingsGroup(productName));
-        _setup();
-    }
+    LaserHeadSpecificWidget::_close();
+    const auto lasers = model.lasers();
+    const auto head = lasers.constFind(static_cast<uint>(m_laserNumber));
+    if (head == lasers.constEnd())
+        return;
+    m_laserModel = head.value();
+    const bool qualifies = m_laserSpecific ? m_laserModel.hasPowerOptimization()
+                                           : m_laserModel.hasNloOptimizationMonitor(model.controller());
+    if (!qualifies)
+        return;
+    setSettingsGroup(sanitizedSettingsGroup(productName));
+    setTitle(monitorTitle);
+    _setup();
 }
