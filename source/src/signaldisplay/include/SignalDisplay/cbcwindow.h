@@ -3,8 +3,10 @@
 
 #include <WindowComponents/laserheadspecificwidget.h>
 
-// The "CBC" window of a laser head (component type 42). Its content comes
-// with its own module's next version; until then it is an empty frame.
+// The "CBC" window of a laser head (component type 42): the board scope of a
+// head with the CBC board. The board scope is for the internal user level
+// only: the window is built only while the device's user level is internal,
+// and any other level closes it.
 class CbcWindow : public LaserHeadSpecificWidget
 {
     Q_OBJECT
@@ -16,6 +18,7 @@ public:
 
 public slots:
     void updateSystemModel(const SystemModel &model, const QString &productName) override;
+    void adaptToUserLevel(int userlevel);
 };
 
 #endif // SIGNALDISPLAY_CBCWINDOW_H

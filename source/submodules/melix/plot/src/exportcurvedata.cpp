@@ -84,9 +84,10 @@ QString ExportCurveData::fileNamePart() const
     part.remove(QLatin1Char('\n'));
     part.remove(QLatin1Char('\r'));
     // Titles may come from the controller: they never lead out of the chosen
-    // directory.
-    part.replace(QLatin1Char('/'), QLatin1Char('_'));
-    part.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    // directory nor hold a character that file systems refuse.
+    for (const QChar refused : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char('<'), QLatin1Char('>'),
+                                QLatin1Char('|'), QLatin1Char('?'), QLatin1Char('*')})
+        part.replace(refused, QLatin1Char('_'));
     return part;
 }
 
