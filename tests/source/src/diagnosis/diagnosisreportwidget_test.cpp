@@ -1,0 +1,392 @@
+// The diagnosis report against the scripted controller serving the product's
+// description: the scope rule, the run from start to the saved file, the scan
+// controls and the proposed file names.
+
+#include <Diagnosis/diagnosisreportwidget.h>
+
+#include <DeviceControlBuilder/systemmodel.h>
+#include <MelixWidgets/melixcheckbox.h>
+#include <MelixWidgets/melixdoublespinbox.h>
+#include <MelixWidgets/melixspinbox.h>
+#include <SignalDisplay/scopeenginescontrol.h>
+
+#include "melixtest/productdevice.h"
+#include "testpeer/modaldialoghelper.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+LaserModel laserOf(const QString &model)
+{
+    return SystemModel(model, QMap<int, bool>(), 0).lasers().value(1);
+}
+
+// Answers every modal dialog: file dialogs with the given path (or cancel),
+// message boxes with the given button; records what it saw.
+struct Answerer
+{
+    QString savePath;
+    QMessageBox::StandardButton boxButton = QMessageBox::Ok;
+    QStringList titles;
+    QStringList texts;
+    QTimer timer;
+
+    Answerer()
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w->property("answered").toBool())
+                return;
+            w->setProperty("answered", true);
+            titles << w->windowTitle();
+            if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+                texts << QString();
+                if (savePath.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(savePath);
+                    static_cast<QDialog *>(dialog)->accept();
+                }
+            } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                texts << box->text();
+                QAbstractButton *button = box->button(boxButton);
+                if (!button)
+                    button = box->buttons().value(0);
+                button->click();
+            }
+        });
+        timer.start();
+    }
+};
+
+class DiagnosisReportTest : public melixtest::ProductDevice
+{
+protected:
+    testpeer::ControllerOptions controllerOptions() const override
+    {
+        testpeer::ControllerOptions options;
+        options.initialUserLevel = 0;
+        return options;
+    }
+
+    void SetUp() override
+    {
+        ProductDevice::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("main.ini")),
+                                               QSettings::IniFormat);
+        pool->setMainSettings(settings.get());
+    }
+
+    void TearDown() override
+    {
+        pool->setMainSettings(nullptr);
+        settings.reset();
+        ProductDevice::TearDown();
+    }
+
+    template <typename T>
+    T *child(QWidget &w, const char *name)
+    {
+        return w.findChild<T *>(QString::fromLatin1(name));
+    }
+
+    int executions(const std::string &path) const
+    {
+        int n = 0;
+        for (const testpeer::Execution &e : peer->executions())
+            n += e.path == path;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> settings;
+};
+
+TEST_F(DiagnosisReportTest, ScopeRule)
+{
+    connectToPeer();
+    struct Case
+    {
+        const char *model;
+        bool dialogInPool;
+        bool started;
+        const char *advice;
+    };
+    const Case cases[] = {
+        {"1:DL-SHG", false, true, ""},
+        {"1:OPO", false, true, ""},
+        {"1:DL-Vantrope", false, true, ""},
+        {"1:DL", false, false, "Diagnosis requires a scope. Use 'Parameters' to assign one."},
+        {"1:DL", true, true, ""},
+    };
+    int starts = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        std::unique_ptr<ScopeEnginesControl> scopes;
+        if (c.dialogInPool) {
+            scopes = std::make_unique<ScopeEnginesControl>(pool.get());
+            pool->addResource(scopes.get(), ScopeEnginesControl::ResourceId);
+        }
+        DiagnosisReportWidget widget(pool.get(), laserOf(QString::fromLatin1(c.model)));
+        Answerer answers; // nothing is expected to ask
+        child<QPushButton>(widget, "generateReportButton")->click();
+        if (c.started)
+            ++starts;
+        ASSERT_TRUE(commandLineSettled());
+        EXPECT_EQ(executions("laser1:diagnosis:start"), starts);
+        EXPECT_EQ(child<QLabel>(widget, "userAdviceText")->text(),
+                  c.started ? QStringLiteral("Please wait. Preparing report.")
+                            : QString::fromLatin1(c.advice));
+        EXPECT_TRUE(answers.titles.isEmpty());
+        if (scopes)
+            pool->addResource(nullptr, ScopeEnginesControl::ResourceId);
+    }
+}
+
+TEST_F(DiagnosisReportTest, RefusedStartGivesRequestFailureAndStaysUsable)
+{
+    connectToPeer();
+    peer->script(testpeer::Verb::Exec, "laser1:diagnosis:start",
+                 testpeer::Reply::error(-13, "invalid value"));
+    DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:OPO")));
+    Answerer answers;
+    child<QPushButton>(widget, "generateReportButton")->click();
+    ASSERT_EQ(answers.titles, QStringList{QStringLiteral("Request Failure")});
+    EXPECT_TRUE(answers.texts.first().startsWith(
+        QStringLiteral("Error while requesting diagnosis\n\nErrorNr.: -13 - ErrorMsg.: ")))
+        << answers.texts.first().toStdString();
+    EXPECT_TRUE(child<QPushButton>(widget, "generateReportButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(widget, "closeButton")->isEnabled());
+    EXPECT_EQ(child<QProgressBar>(widget, "progressBar")->maximum(), 100);
+}
+
+TEST_F(DiagnosisReportTest, ReadyTwicePrintsOnceAndSavesTheBytesUnchanged)
+{
+    connectToPeer();
+    QByteArray report("BIN\0\x01\xff\r\n report \n\0end", 21);
+    peer->setCommandOutputBytes("laser1:diagnosis:print-result", report.toStdString());
+    peer->setPushMode(testpeer::PushMode::Manual);
+    DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:OPO")));
+    Answerer answers;
+    const QString target = dir.filePath(QStringLiteral("reports/out.bin"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    answers.savePath = target;
+
+    child<QPushButton>(widget, "generateReportButton")->click();
+    EXPECT_EQ(child<QProgressBar>(widget, "progressBar")->maximum(), 0);
+    EXPECT_FALSE(child<QPushButton>(widget, "generateReportButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(widget, "closeButton")->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(widget, "melix_groupbox")->isEnabled());
+
+    // A response naming another sender changes nothing.
+    QObject other;
+    widget.systemReportPrintResponse(QVariant(), melix::NexalRequestError(), &other);
+    EXPECT_EQ(child<QProgressBar>(widget, "progressBar")->maximum(), 0);
+
+    ASSERT_TRUE(peer->waitForSubscription("laser1:diagnosis:ready", 10s));
+    peer->setValue("laser1:diagnosis:ready", "#t");
+    peer->push("laser1:diagnosis:ready");
+    peer->push("laser1:diagnosis:ready");
+    ASSERT_TRUE(waitFor([&] { return answers.titles.contains(QStringLiteral("File saved")); }));
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(executions("laser1:diagnosis:print-result"), 1);
+
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), report);
+    EXPECT_EQ(answers.texts.last(),
+              QStringLiteral("Successfully saved Diagnosis report to file '%1'").arg(target));
+    EXPECT_TRUE(child<QPushButton>(widget, "generateReportButton")->isEnabled());
+    EXPECT_EQ(child<QProgressBar>(widget, "progressBar")->maximum(), 100);
+
+    // The directory is in the main settings at once, as plain INI.
+    QFile ini(dir.filePath(QStringLiteral("main.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(ini.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[DeviceControlBuild]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("PathDiagnosisReport=") + QFileInfo(target).absolutePath()))
+        << text.toStdString();
+}
+
+TEST_F(DiagnosisReportTest, CancelOnOverwriteKeepsTheOldFile)
+{
+    connectToPeer();
+    peer->setCommandOutputBytes("laser1:diagnosis:print-result", "new report");
+    peer->setValue("laser1:diagnosis:ready", "#t");
+    const QString target = dir.filePath(QStringLiteral("old.bin"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:OPO")));
+    Answerer answers;
+    answers.savePath = target;
+    answers.boxButton = QMessageBox::Cancel;
+    child<QPushButton>(widget, "generateReportButton")->click();
+    ASSERT_TRUE(waitFor([&] { return answers.titles.contains(QStringLiteral("Overwrite file?")); }));
+    ASSERT_TRUE(waitFor([&] { return child<QPushButton>(widget, "generateReportButton")->isEnabled(); }));
+    EXPECT_EQ(answers.texts.last(),
+              QStringLiteral("The file %1 already exists, do you want to overwrite it?").arg(target));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("old"));
+    EXPECT_FALSE(answers.titles.contains(QStringLiteral("File saved")));
+}
+
+TEST_F(DiagnosisReportTest, FileNames)
+{
+    const QRegularExpression time(QStringLiteral("_\\d{6}_\\d{2}-\\d{2}-\\d{2}$"));
+    const LaserModel laser = laserOf(QStringLiteral("1:OPO"));
+    EXPECT_EQ(diagnosisReportFileName(nullptr, laser, QStringLiteral("Diagnosis_report")), QString());
+
+    melix::ResourcePool empty;
+    const QString unknown = diagnosisReportFileName(&empty, laser, QStringLiteral("Diagnosis_report"));
+    EXPECT_TRUE(unknown.startsWith(
+        QStringLiteral("Diagnosis_report_KYR_pro_SN-Unknown+Laser1ProductNameUnknown_")))
+        << unknown.toStdString();
+    EXPECT_TRUE(time.match(unknown).hasMatch()) << unknown.toStdString();
+
+    struct Case
+    {
+        const char *serial;
+        const char *product;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"\"SN 0001\"", "\"Head A (S/N 7)\"", "Diagnosis_report_SN_0001+Head_A__7"},
+        {"\"a<b>c|d\"", "\"x/y\\\\z?*\"", "Diagnosis_report_a_b_c_d+x_y_z__"},
+        {"\"KYR:1\"", "\"DL pro\"", "Diagnosis_report_KYR:1+DL_pro"},
+    };
+    connectToPeer();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        peer->setValue("serial-number", c.serial);
+        peer->setValue("laser1:product-name", c.product);
+        auto *serial = find<melix::NexalStringParameter>(QStringLiteral("serial-number"));
+        auto *product = find<melix::NexalStringParameter>(QStringLiteral("laser1:product-name"));
+        QSignalSpy serialArrived(serial, qOverload<QString>(&melix::NexalStringParameter::valueChanged));
+        QSignalSpy productArrived(product, qOverload<QString>(&melix::NexalStringParameter::valueChanged));
+        serial->query();
+        product->query();
+        ASSERT_TRUE(waitFor([&] { return !serialArrived.isEmpty() && !productArrived.isEmpty(); }));
+        const QString name = diagnosisReportFileName(pool.get(), laser, QStringLiteral("Diagnosis_report"));
+        EXPECT_TRUE(name.startsWith(QString::fromLatin1(c.expected) + QLatin1Char('_'))) << name.toStdString();
+        EXPECT_TRUE(time.match(name).hasMatch()) << name.toStdString();
+    }
+
+    // A cached read that failed.
+    peer->script(testpeer::Verb::ParamRef, "serial-number", testpeer::Reply::error(-10, "parameter not readable"));
+    peer->script(testpeer::Verb::ParamRef, "laser1:product-name", testpeer::Reply::error(-10, "parameter not readable"));
+    auto *serial = find<melix::NexalStringParameter>(QStringLiteral("serial-number"));
+    auto *product = find<melix::NexalStringParameter>(QStringLiteral("laser1:product-name"));
+    QSignalSpy failed(serial, qOverload<QVariant, QDateTime, melix::NexalRequestError, melix::NexalParameterRequestType>(
+                                  &melix::NexalParameter::valueChanged));
+    QSignalSpy failed2(product, qOverload<QVariant, QDateTime, melix::NexalRequestError, melix::NexalParameterRequestType>(
+                                    &melix::NexalParameter::valueChanged));
+    serial->query();
+    product->query();
+    ASSERT_TRUE(waitFor([&] { return !failed.isEmpty() && !failed2.isEmpty(); }));
+    const QString name = diagnosisReportFileName(pool.get(), laser, QStringLiteral("Diagnosis_report"));
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Diagnosis_report_KYR_pro_SN-Error+Laser1ProductNameError_")))
+        << name.toStdString();
+}
+
+TEST_F(DiagnosisReportTest, ScanStatesProgressAndAbort)
+{
+    connectToPeer();
+    peer->setPushMode(testpeer::PushMode::Manual);
+    DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:DL")));
+    widget.show();
+    auto *smcAbort = child<QPushButton>(widget, "smcScanAbortButton");
+    auto *mapAbort = child<QPushButton>(widget, "modeMapAbortButton");
+    auto *smcInfo = child<QLabel>(widget, "smcScanUserInfo");
+    auto *mapInfo = child<QLabel>(widget, "modeMapUserInfo");
+    EXPECT_FALSE(smcAbort->isEnabled());
+    EXPECT_FALSE(mapAbort->isEnabled());
+
+    for (const char *path : {"laser1:diagnosis:smc-scan:active", "laser1:diagnosis:smc-scan:progress",
+                             "laser1:diagnosis:mode-map:active", "laser1:diagnosis:mode-map:progress"})
+        ASSERT_TRUE(peer->waitForSubscription(path, 10s)) << path;
+    peer->setValue("laser1:diagnosis:smc-scan:active", "#t");
+    peer->setValue("laser1:diagnosis:smc-scan:progress", "42");
+    peer->setValue("laser1:diagnosis:mode-map:active", "#t");
+    peer->setValue("laser1:diagnosis:mode-map:progress", "7");
+    for (const char *path : {"laser1:diagnosis:smc-scan:active", "laser1:diagnosis:smc-scan:progress",
+                             "laser1:diagnosis:mode-map:active", "laser1:diagnosis:mode-map:progress"})
+        peer->push(path);
+    ASSERT_TRUE(waitFor([&] {
+        return smcInfo->text() == QStringLiteral("2D SMC Scan in progress...[  42%]")
+            && mapInfo->text() == QStringLiteral("Mode map in progress...[  7%]");
+    }));
+    ASSERT_TRUE(waitFor([&] { return smcAbort->isEnabled() && mapAbort->isEnabled(); }));
+    EXPECT_FALSE(child<QWidget>(widget, "currentStepSpinbox")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(widget, "voltageStepSpinbox")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(widget, "settleTimeSpinbox")->isEnabled());
+    EXPECT_TRUE(smcInfo->isVisibleTo(&widget));
+
+    smcAbort->click();
+    EXPECT_FALSE(smcAbort->isEnabled());
+    EXPECT_EQ(smcInfo->text(), QStringLiteral("2D SMC Scan aborting..."));
+    mapAbort->click();
+    EXPECT_FALSE(mapAbort->isEnabled());
+    EXPECT_EQ(mapInfo->text(), QStringLiteral("Mode map aborting..."));
+    EXPECT_EQ(executions("laser1:diagnosis:smc-scan:abort"), 1);
+    EXPECT_EQ(executions("laser1:diagnosis:mode-map:abort"), 1);
+
+    peer->setValue("laser1:diagnosis:smc-scan:active", "#f");
+    peer->push("laser1:diagnosis:smc-scan:active");
+    ASSERT_TRUE(waitFor([&] { return !smcInfo->isVisibleTo(&widget); }));
+    EXPECT_TRUE(child<QWidget>(widget, "currentStepSpinbox")->isEnabled()
+                || !find<melix::NexalParameter>(QStringLiteral("laser1:diagnosis:smc-scan:current-step")));
+}
+
+TEST_F(DiagnosisReportTest, ScanOptionsFollowTheUserLevel)
+{
+    DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:DL")));
+    auto *smc = child<QWidget>(widget, "smcScanCheckbox");
+    auto *map = child<QWidget>(widget, "modeMapCheckbox");
+    emit system->userLevelChanged(0);
+    EXPECT_TRUE(smc->isVisibleTo(&widget));
+    EXPECT_TRUE(map->isVisibleTo(&widget));
+    emit system->userLevelChanged(1);
+    EXPECT_FALSE(smc->isVisibleTo(&widget));
+    EXPECT_FALSE(map->isVisibleTo(&widget));
+    widget.adaptToUserlevel(0);
+    EXPECT_TRUE(smc->isVisibleTo(&widget));
+
+    // The control groups follow the option boxes' shown values at level 0.
+    auto *box = static_cast<MelixCheckBox *>(smc);
+    auto *group = child<QWidget>(widget, "smcScanControlGroupbox");
+    if (system->userLevel() == 0) {
+        box->setValueShown(true);
+        EXPECT_TRUE(group->isVisibleTo(&widget));
+    }
+    box->setValueShown(false);
+    EXPECT_FALSE(group->isVisibleTo(&widget));
+    EXPECT_EQ(widget.windowTitle(), QStringLiteral("Diagnosis Report"));
+    QSignalSpy closed(&widget, &DiagnosisReportWidget::closed);
+    widget.show();
+    child<QPushButton>(widget, "closeButton")->click();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+} // namespace
