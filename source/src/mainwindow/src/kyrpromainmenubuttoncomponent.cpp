@@ -3,6 +3,7 @@
 #include <Configuration/configurationmanagerdialog.h>
 #include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/systemmodel.h>
+#include <FirmwareUpdate/ftpfirmwareupdatedialog.h>
 #include <MiscPage/miscpage.h>
 #include <WindowComponents/lasercontrollerspecificwidget.h>
 #include <WindowComponents/widgetguicomponent.h>
@@ -318,6 +319,9 @@ void KYRProMainMenuButtonComponent::_openDeviceConfiguration()
     userLevel->setAutoLoginEnabled(true);
     dialog->addDialogWidget(userLevel, 0, QStringLiteral("Userlevel"), false);
 
+    auto *deviceSystem = dynamic_cast<melix::NexalSystem *>(pool->system<melix::AbstractSystem>(0));
+    const QString ipAddress = deviceSystem ? deviceSystem->ipAddress() : QString();
+
     auto *network = new melix::DeviceNetworkConfigWidget(pool.data(), nullptr);
     auto *misc = new MiscPage(builder->currentSystemModel(), pool.data(), dialog);
     if (auto *box = qobject_cast<QBoxLayout *>(network->layout())) {
@@ -326,10 +330,15 @@ void KYRProMainMenuButtonComponent::_openDeviceConfiguration()
         box->insertWidget(0, label);
     }
 
+    auto *firmware = new FtpFirmwareUpdateDialog(ipAddress, nullptr);
+    firmware->setDeviceName(0, QStringLiteral("KYR pro"));
+    firmware->setArchiveFileFilter(QStringLiteral("KYRpro (*.fw)"));
+
     if (!dialog->addDialogWidget(network, 1, QStringLiteral("Network"), false))
         delete network;
     dialog->addWidget(misc, 2, QStringLiteral("Misc"), false);
     connect(misc, &MiscPage::closeRequest, dialog, &QDialog::accept);
+    dialog->addWidget(firmware, 3, QStringLiteral("Firmware Update"), false);
 
     dialog->resize(800, 400);
     if (!dialog->allPartsOk())
