@@ -86,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionCase{"DL_TA_eom_smc_motor", "1:DL-TA-eom-smc-motor", 3, false,
                         {"CC - Master", "TC - Master", "PC - Master", "EOM - Master", "SC - Master",
                          "Motor Control"},
-                        {"CC - Amplifier", "TC - Amplifier", "Power Limits", "SmcGroupBox", wideScan}},
+                        {"CC - Amplifier", "TC - Amplifier", "Power Limits", "SMC - Single Mode Control", wideScan}},
         CompositionCase{"DPSS_internal", "1:DPSS", 0, false,
                         {"Pump Laser", "TC - EOM", "TC - Cavity"}, {wideScan}},
         CompositionCase{"DPSS_smc_internal", "1:DPSS-smc", 0, false,
-                        {"Pump Laser", "TC - EOM", "TC - Cavity"}, {"SmcGroupBox", wideScan}},
+                        {"Pump Laser", "TC - EOM", "TC - Cavity"}, {"SMC - Single Mode Control", wideScan}},
         CompositionCase{"DPSS_normal", "1:DPSS", 3, false, {"Operation Control", "Info"}, {}},
         CompositionCase{"DL_Orvalin", "1:DL-TA-SHG", 3, true, {"Operation Control", "Info"}, {}},
         CompositionCase{"DPSS_internal_Orvalin", "1:DPSS", 0, true,
@@ -107,7 +107,7 @@ TEST_F(LaserTabTest, BoxesHaveTheirFixedWidths)
     auto tab = makeTab(QStringLiteral("1:DL-TA-FA-eom-smc"));
     for (const QString caption : {"CC - Master", "TC - Master", "PC - Master", "EOM - Master",
                                   "SC - Master", "CC - Amplifier", "TC - Amplifier", "Power Limits",
-                                  "CC - Fiber Amplifier", "SmcGroupBox"}) {
+                                  "CC - Fiber Amplifier", "SMC - Single Mode Control"}) {
         QWidget *box = lasertabtest::boxWithCaption(tab.get(), caption);
         ASSERT_NE(box, nullptr) << caption.toStdString();
         EXPECT_EQ(box->minimumWidth(), 320) << caption.toStdString();

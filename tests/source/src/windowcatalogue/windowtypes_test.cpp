@@ -11,7 +11,6 @@
 #include <SignalDisplay/mastersignaldisplaywindow.h>
 #include <SignalDisplay/shgsignaldisplaywindow.h>
 #include <SignalDisplay/widescandisplaywindow.h>
-#include <Smc/smcwindow.h>
 
 #include <DeviceControlBuilder/systemmodel.h>
 #include <MelixMain/resourcepool.h>
@@ -79,24 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "ShgOptimizationProgressMonitorDockWidgetShown", "Optimization Progress Monitor"},
         WindowCase{"Pdh", [](melix::ResourcePool *p) { return new PdhWindow(p); }, 38, "PDHWindowShown", "PDH"},
         WindowCase{"Pfd", [](melix::ResourcePool *p) { return new PfdWindow(p); }, 39, "PFDWindowShown", "PFD"},
-        WindowCase{"Smc", [](melix::ResourcePool *p) { return new SmcWindow(p, 2, 41); }, 41, "SMCWindowShown",
-                   "SMC"},
         WindowCase{"Cbc", [](melix::ResourcePool *p) { return new CbcWindow(p, 2, 42); }, 42, "CBCWindowShown",
                    "CBC"}),
     [](const ::testing::TestParamInfo<WindowCase> &info) { return std::string(info.param.name); });
-
-TEST(LaserWindowPlaceholders, FollowTheModelOfTheirLaserHead)
-{
-    QWidget mainWindow;
-    melix::ResourcePool pool;
-    pool.setMainWindow(&mainWindow);
-    SmcWindow window(&pool, 2, 41);
-    window.updateSystemModel(SystemModel(QStringLiteral("1:DL 2:DL-smc"), {}, 3), QStringLiteral("DL pro/2"));
-    EXPECT_NE(window.widget(), nullptr);
-    EXPECT_EQ(window.settingsGroup(), QStringLiteral("DL_pro_2"));
-    window.updateSystemModel(SystemModel(QStringLiteral("1:DL"), {}, 3), QStringLiteral("DL pro"));
-    EXPECT_EQ(window.widget(), nullptr) << "a model without laser head 2 leaves no window";
-}
 
 TEST(FirmwareInstaller, KeepsItsSettings)
 {

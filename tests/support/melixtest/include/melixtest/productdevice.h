@@ -32,7 +32,7 @@ class ProductDevice : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QByteArray xml = DeviceDescription::xml();
+        const QByteArray xml = deviceDescriptionXml();
         ASSERT_FALSE(xml.isEmpty());
         peer = std::make_unique<testpeer::ScriptedController>(testpeer::DeviceModel::fromString(xml.toStdString()),
                                                               controllerOptions());
@@ -42,6 +42,10 @@ protected:
         ASSERT_TRUE(system->buildTreeFromXml(xml));
         pool->setSystem(system.get(), 0);
     }
+
+    // The description the controller serves and the system is built from; a
+    // fixture that needs another (an object renamed or left out) overrides this.
+    virtual QByteArray deviceDescriptionXml() const { return DeviceDescription::xml(); }
 
     // The scripted controller's options (such as the user level of its
     // connections); a fixture that needs others overrides this.
