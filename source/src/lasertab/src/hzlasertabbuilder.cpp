@@ -9,7 +9,7 @@
 #include <MelixNexal/nexalrequesterror.h>
 #include <MelixNexal/nexalrequesttype.h>
 #include <MelixWidgets/connectionspecificationfunctions.h>
-#include <ScanControlGroupBox/rampmodetexts.h>
+#include <Pfd/rampmodetexts.h>
 
 #include <QComboBox>
 #include <QGroupBox>

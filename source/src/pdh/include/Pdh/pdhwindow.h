@@ -3,8 +3,9 @@
 
 #include <WindowComponents/lasercontrollerspecificwidget.h>
 
-// The controller's "PDH" window (component type 38). Its content comes
-// with its own module's next version; until then it is an empty frame.
+// The controller's "PDH" window (component type 38): the PDH boards of the
+// system model side by side (PdhTabBuilder), rebuilt and bound to the device
+// for every model whose controller has a PDH board, and empty otherwise.
 class PdhWindow : public LaserControllerSpecificWidget
 {
     Q_OBJECT
@@ -12,10 +13,16 @@ public:
     explicit PdhWindow(melix::ResourcePool *pool);
     ~PdhWindow() override;
 
+    // The content, made for the model being applied (an empty model outside
+    // updateSystemModel). Titled "PDH" followed by the controller's label, or
+    // its serial number without a label, while connected.
     QWidget *createWidget() override;
 
 public slots:
     void updateSystemModel(const SystemModel &model, const QString &serial) override;
+
+private:
+    const SystemModel *m_model = nullptr;
 };
 
 #endif // PDH_PDHWINDOW_H

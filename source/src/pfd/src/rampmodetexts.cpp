@@ -1,4 +1,4 @@
-#include "ScanControlGroupBox/rampmodetexts.h"
+#include "Pfd/rampmodetexts.h"
 
 const QString rampModeAutomaticText = QStringLiteral("Automatic");
 const QString rampModeTriggerText = QStringLiteral("Trigger");
