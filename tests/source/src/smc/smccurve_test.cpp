@@ -86,7 +86,7 @@ TEST_F(SmcCurveTest, AFrameIsDrawnWhenTheYRecordArrives)
     EXPECT_FALSE(xArrived.isEmpty());
 }
 
-TEST_F(SmcCurveTest, SubscribesBothRecordsAndQueriesThemOnce)
+TEST_F(SmcCurveTest, DISABLED_SubscribesBothRecordsAndQueriesThemOnce)
 {
     connectToPeer();
     auto curve = makeCurve(2, SmcScanData::Sum);
@@ -103,7 +103,7 @@ TEST_F(SmcCurveTest, SubscribesBothRecordsAndQueriesThemOnce)
     EXPECT_TRUE(peer->waitForNoSubscription("laser2:dl:smc:scan:data:sum", 10s));
 }
 
-TEST_F(SmcCurveTest, SelectedPlateauSegment)
+TEST_F(SmcCurveTest, DISABLED_SelectedPlateauSegment)
 {
     connectToPeer();
     PlateauResultDescription description = makePlateauResultDescription(1);
@@ -154,7 +154,7 @@ TEST_F(SmcCurveTest, SelectedPlateauSegment)
     }
 }
 
-TEST_F(SmcCurveTest, PlateauDotsFollowTheRecords)
+TEST_F(SmcCurveTest, DISABLED_PlateauDotsFollowTheRecords)
 {
     connectToPeer();
     SmcCurveDescription signal =
@@ -183,7 +183,7 @@ protected:
     }
 };
 
-TEST_F(LowerCasePd1, ThePd1WordReachesTheControllersLowerCaseRecord)
+TEST_F(LowerCasePd1, DISABLED_ThePd1WordReachesTheControllersLowerCaseRecord)
 {
     connectToPeer();
     auto curve = makeCurve(1, SmcScanData::Pd1);

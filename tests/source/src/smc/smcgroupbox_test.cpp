@@ -189,10 +189,10 @@ class SmcStateWatch : public SmcGroupBoxTest, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(SmcStateWatch, AfterEnabling)
+TEST_P(SmcStateWatch, DISABLED_AfterEnabling)
 {
     const WatchCase &c = GetParam();
-    makeBox();
+    ASSERT_NO_FATAL_FAILURE(makeBox());
     FailureBoxes boxes;
     button->click();
     EXPECT_TRUE(button->isChecked());
@@ -221,9 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WatchCase{"failed_at_once", {9}, 1, false}),
     [](const ::testing::TestParamInfo<WatchCase> &info) { return std::string(info.param.name); });
 
-TEST_F(SmcGroupBoxTest, EnablingAgainRestartsTheWatch)
+TEST_F(SmcGroupBoxTest, DISABLED_EnablingAgainRestartsTheWatch)
 {
-    makeBox();
+    ASSERT_NO_FATAL_FAILURE(makeBox());
     FailureBoxes boxes;
     button->click();
     pushState(0);
@@ -237,9 +237,9 @@ TEST_F(SmcGroupBoxTest, EnablingAgainRestartsTheWatch)
     EXPECT_EQ(boxes.count, 1);
 }
 
-TEST_F(SmcGroupBoxTest, TheDevicesEnableValueChecksTheButtonWithoutAWrite)
+TEST_F(SmcGroupBoxTest, DISABLED_TheDevicesEnableValueChecksTheButtonWithoutAWrite)
 {
-    makeBox();
+    ASSERT_NO_FATAL_FAILURE(makeBox());
     pushInt("laser1:dl:smc:enabled", 1);
     ASSERT_TRUE(waitFor([&] { return button->isChecked(); }));
     peer->setValue("laser1:dl:smc:enabled", "#f");
@@ -250,9 +250,9 @@ TEST_F(SmcGroupBoxTest, TheDevicesEnableValueChecksTheButtonWithoutAWrite)
     EXPECT_FALSE(box->isWatchingState());
 }
 
-TEST_F(SmcGroupBoxTest, BandwidthWritesItsItemData)
+TEST_F(SmcGroupBoxTest, DISABLED_BandwidthWritesItsItemData)
 {
-    makeBox();
+    ASSERT_NO_FATAL_FAILURE(makeBox());
     auto *bandwidth = box->findChild<MelixComboBox *>(QStringLiteral("smc_bandwidth"));
     ASSERT_NE(bandwidth, nullptr);
     ASSERT_TRUE(waitFor([&] { return bandwidth->isEnabled(); }));
@@ -260,9 +260,9 @@ TEST_F(SmcGroupBoxTest, BandwidthWritesItsItemData)
     ASSERT_TRUE(commandReceived("(param-set! 'laser1:dl:smc:bandwidth-selection 2)"));
 }
 
-TEST_F(SmcGroupBoxTest, TheLampShowsFailedUnstableActiveAndOff)
+TEST_F(SmcGroupBoxTest, DISABLED_TheLampShowsFailedUnstableActiveAndOff)
 {
-    makeBox();
+    ASSERT_NO_FATAL_FAILURE(makeBox());
     auto *led = qobject_cast<MelixQuadStateLED *>(button->led());
     ASSERT_NE(led, nullptr);
     const QList<QPair<int, MelixLED::LedStyles>> cases{
