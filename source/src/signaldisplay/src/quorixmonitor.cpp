@@ -2,7 +2,10 @@
 
 #include "ui_quorixmonitor.h"
 
+#include "SignalDisplay/binarydatablock.h"
+#include "SignalDisplay/binarydatablockdispatch.h"
 #include "SignalDisplay/laserindex.h"
+#include "littleendianfloat.h"
 #include "SignalDisplay/quorixcandidateslockhandlerplotitem.h"
 #include "SignalDisplay/quorixsetpointlineplotitem.h"
 #include "SignalDisplay/scopeenginescontrol.h"
@@ -23,6 +26,8 @@
 #include <MelixPlot/melixqwtplotcurveadapter.h>
 #include <MelixPlot/melixqwtplotgridadapter.h>
 #include <MelixPlot/melixqwtplotintervalcurveadapter.h>
+#include <MelixPlot/melixqwtplotpanner.h>
+#include <MelixPlot/melixqwtplotzoomer.h>
 #include <MelixPlot/melixqwtsmoothautoscaleengine.h>
 #include <MelixWidgets/melixcombobox.h>
 #include <MelixWidgets/melixtransparentwidget.h>
@@ -35,6 +40,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QSettings>
 #include <QTimer>
 
@@ -43,7 +49,10 @@
 #include <qwt_plot_intervalcurve.h>
 #include <qwt_plot_zoneitem.h>
 #include <qwt_scale_div.h>
+#include <qwt_text.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -399,8 +408,9 @@ void QuorixMonitor::_savePlotOffset()
 {
     const QwtScaleDiv div = plot()->axisScaleDiv(QwtPlot::xBottom);
     m_panStartCentre = (div.lowerBound() + div.upperBound()) / 2.0;
-    // Without a scan offset parameter the wanted offset stands in for it.
-    m_panStartOffset = m_scanOffsetParameter ? m_scanOffsetParameter->synchronousGetCachedRealParam() : m_scanOffset;
+    // Without a scan offset parameter the offset of the last pan start stays.
+    if (m_scanOffsetParameter)
+        m_panStartOffset = m_scanOffsetParameter->synchronousGetCachedRealParam();
 }
 
 void QuorixMonitor::setUpLockLed()
@@ -868,41 +878,740 @@ bool QuorixMonitor::curveHasSignal(QwtPlotItem *item)
     return !axisTitle.startsWith(QStringLiteral("(None)"));
 }
 
-// ---- Handlers of the data update path, the tools and lock handling, and the
-// autosave and export. Their behaviour comes with those features; until then
-// they accept the values the connections above deliver and leave the display
-// as the construction made it. ----
+// ---- Scope data, candidates and the background trace ----
 
-void QuorixMonitor::_paramScopeVariantChanged(int, QDateTime, melix::NexalRequestError,
-                                              melix::NexalParameterRequestType)
+void QuorixMonitor::scopeDataChanged(const QByteArray &value)
 {
+    // While held, values are dropped: nothing is shown.
+    if (m_hold)
+        return;
+    updateFromDataBlocks(value);
 }
 
-void QuorixMonitor::enableAxisAutoScaling(int, bool) {}
+void QuorixMonitor::candidatesChanged(const QByteArray &value)
+{
+    if (m_hold)
+        return;
+    // A value without candidates leaves none.
+    if (m_candidatesItem) {
+        m_candidatesItem->clearCandidates();
+        m_candidatesItem->itemChanged();
+    }
+    updateFromDataBlocks(value);
+}
 
-void QuorixMonitor::plotScaleChanged(int, double, double) {}
+void QuorixMonitor::updateFromDataBlocks(const QByteArray &value)
+{
+    using namespace SignalDisplay;
+    QwtPlot *thePlot = plot();
+    const bool autoReplot = thePlot->autoReplot();
+    thePlot->setAutoReplot(false);
+    // The item repaints once with the curves, not once per block.
+    const bool itemReplots = m_candidatesItem && m_candidatesItem->replotImmediately();
+    if (m_candidatesItem)
+        m_candidatesItem->setReplotImmediately(false);
 
-void QuorixMonitor::channel1CurveColorChanged(QColor) {}
+    BinaryDataBlockHandlerTable handlers;
+    const auto floats = [&handlers](int type, QVector<double> *target) {
+        handlers[type] = [target](const BinaryDataBlock &block) { assignFloatArray(block, *target); };
+    };
+    floats(BlockTypeX, &m_xValues);
+    floats(BlockTypeChannel1, &m_channel1Values);
+    floats(BlockTypeChannel2, &m_channel2Values);
+    floats(BlockTypeChannel1Lower, &m_channel1Lower);
+    floats(BlockTypeChannel1Upper, &m_channel1Upper);
+    floats(BlockTypeChannel2Lower, &m_channel2Lower);
+    floats(BlockTypeChannel2Upper, &m_channel2Upper);
+    if (QuorixCandidatesLockHandlerPlotItem *item = m_candidatesItem) {
+        using Item = QuorixCandidatesLockHandlerPlotItem;
+        handlers[BlockTypeLockPoint] = [item](const BinaryDataBlock &block) {
+            forwardLockPoint(block, item, &Item::setLockpoint);
+        };
+        handlers[BlockTypeTrackingPoint] = [item](const BinaryDataBlock &block) {
+            forwardLockPoint(block, item, &Item::setLockTrackingPoint);
+        };
+        handlers[BlockTypeCandidates] = [item](const BinaryDataBlock &block) {
+            forwardLockPointList(block, item, &Item::addCandidate);
+        };
+    }
+    dispatchBinaryDataBlocks(parseBinaryDataBlocks(value), handlers);
 
-void QuorixMonitor::channel1UnitChanged(const QString &) {}
+    if (m_candidatesItem)
+        m_candidatesItem->updateHover();
+    refreshCurves();
 
-void QuorixMonitor::channel1NameChanged(const QString &) {}
+    if (m_candidatesItem)
+        m_candidatesItem->setReplotImmediately(itemReplots);
+    thePlot->setAutoReplot(autoReplot);
+}
 
-void QuorixMonitor::channel2CurveColorChanged(QColor) {}
+void QuorixMonitor::refreshCurves()
+{
+    if (m_xValues.isEmpty())
+        return;
+    int start = 0;
+    int count = m_xValues.size();
+    const int mode = m_config->displayMode;
+    if ((mode == Config::TimeMode || mode == Config::FrequencyMode) && !plot()->axisAutoScale(QwtPlot::xBottom)) {
+        // Only the run of samples inside the manual x range.
+        const QPair<int, int> range = visibleSampleRange();
+        start = range.first;
+        count = range.second;
+    }
+    const QVector<double> x = m_xValues.mid(start, count);
+    if (m_channel1Curve && m_channel1Values.size() == m_xValues.size())
+        m_channel1Curve->setSamples(x, m_channel1Values.mid(start, count));
+    if (m_channel2Curve && m_channel2Values.size() == m_xValues.size())
+        m_channel2Curve->setSamples(x, m_channel2Values.mid(start, count));
+    if (mode == Config::XyMode && m_backgroundTraceCurve && m_backgroundXValues.size() == m_backgroundYValues.size())
+        m_backgroundTraceCurve->setSamples(m_backgroundXValues, m_backgroundYValues);
 
-void QuorixMonitor::channel2UnitChanged(const QString &) {}
+    // The bands always cover every sample.
+    const auto bands = [this](QwtPlotIntervalCurve *curve, const QVector<double> &lower,
+                              const QVector<double> &upper) {
+        if (!curve || lower.size() != m_xValues.size() || upper.size() != m_xValues.size())
+            return;
+        QVector<QwtIntervalSample> samples;
+        samples.reserve(m_xValues.size());
+        for (int i = 0; i < m_xValues.size(); ++i)
+            samples.append(QwtIntervalSample(m_xValues.at(i), lower.at(i), upper.at(i)));
+        curve->setSamples(samples);
+    };
+    bands(m_channel1IntervalCurve, m_channel1Lower, m_channel1Upper);
+    bands(m_channel2IntervalCurve, m_channel2Lower, m_channel2Upper);
+    plot()->replot();
+}
 
-void QuorixMonitor::channel2NameChanged(const QString &) {}
+void QuorixMonitor::lockBackgroundTraceChanged(const QByteArray &value)
+{
+    // Blocks of a tag, a decimal length, a zero byte and the payload. A
+    // length that is missing, negative or reaches beyond the value ends the
+    // reading; the blocks before it stand.
+    const int size = value.size();
+    const char *data = value.constData();
+    int position = 0;
+    int result = 0;
+    while (position < size) {
+        const char tag = data[position];
+        int cursor = position + 1;
+        // The length as C's "%d" reads it: blanks, a sign, the digits.
+        while (cursor < size && std::isspace(static_cast<unsigned char>(data[cursor])))
+            ++cursor;
+        bool negative = false;
+        if (cursor < size && (data[cursor] == '+' || data[cursor] == '-')) {
+            negative = data[cursor] == '-';
+            ++cursor;
+        }
+        qint64 length = 0;
+        int digits = 0;
+        while (cursor < size && data[cursor] >= '0' && data[cursor] <= '9') {
+            length = std::min<qint64>(length * 10 + (data[cursor] - '0'), qint64(size) + 1);
+            ++cursor;
+            ++digits;
+        }
+        if (digits == 0 || negative)
+            break;
+        position = cursor + 1;
+        if (position >= size || length > qint64(size - position))
+            break;
+        const QByteArray payload = value.mid(position, int(length));
+        if (tag == 'x')
+            convertFloatBlock(payload, m_backgroundXValues);
+        else if (tag == 'y')
+            result = convertFloatBlock(payload, m_backgroundYValues);
+        position += int(length);
+    }
 
-void QuorixMonitor::channelXUnitChanged(const QString &) {}
+    if (result > 0) {
+        if (m_backgroundTraceCurve)
+            m_backgroundTraceCurve->setVisible(true);
+        refreshCurves();
+    } else if (m_backgroundTraceCurve) {
+        m_backgroundTraceCurve->setVisible(false);
+    }
+}
 
-void QuorixMonitor::channelXNameChanged(const QString &) {}
+int QuorixMonitor::convertFloatBlock(const QByteArray &bytes, QVector<double> &target)
+{
+    const int floatSize = int(sizeof(float));
+    if (bytes.size() % floatSize != 0) {
+        melix::LogMessage(melix::LogMessage::Error)
+            .setInternal(true)
+            .setText(QStringLiteral("QuorixMonitor data analysis error: block size (=%1) is not a multiple of "
+                                    "sizeof(float) (=%2)")
+                         .arg(bytes.size())
+                         .arg(floatSize))
+            .publish();
+        return 0;
+    }
+    const int count = bytes.size() / floatSize;
+    target.resize(count);
+    for (int i = 0; i < count; ++i)
+        target[i] = SignalDisplay::readLittleEndianFloat(bytes.constData() + i * floatSize);
+    return count;
+}
 
-void QuorixMonitor::lockBackgroundTraceChanged(const QByteArray &) {}
+// ---- Names, units and colours ----
 
-void QuorixMonitor::scopeDataChanged(const QByteArray &) {}
+void QuorixMonitor::channel1NameChanged(const QString &name)
+{
+    m_channel1Name = name;
+    updateAxisTitles();
+}
 
-void QuorixMonitor::candidatesChanged(const QByteArray &) {}
+void QuorixMonitor::channel1UnitChanged(const QString &unit)
+{
+    m_channel1Unit = unit;
+    updateAxisTitles();
+}
+
+void QuorixMonitor::channel2NameChanged(const QString &name)
+{
+    m_channel2Name = name;
+    updateAxisTitles();
+}
+
+void QuorixMonitor::channel2UnitChanged(const QString &unit)
+{
+    m_channel2Unit = unit;
+    updateAxisTitles();
+}
+
+void QuorixMonitor::channelXNameChanged(const QString &name)
+{
+    m_channelXName = name;
+    updateAxisTitles();
+}
+
+void QuorixMonitor::channelXUnitChanged(const QString &unit)
+{
+    m_channelXUnit = unit;
+    updateAxisTitles();
+}
+
+void QuorixMonitor::setAxisTitleText(int axis, const QString &text)
+{
+    // Names and units come from the controller: shown as they are.
+    QwtText title = plot()->axisTitle(axis);
+    title.setText(text, QwtText::PlainText);
+    plot()->setAxisTitle(axis, title);
+}
+
+void QuorixMonitor::updateAxisTitles()
+{
+    if (m_hold)
+        return;
+    const auto withUnit = [](const QString &name, const QString &unit) {
+        return name + QStringLiteral(" (") + unit + QStringLiteral(")");
+    };
+    setAxisTitleText(QwtPlot::yLeft, withUnit(m_channel1Name, m_channel1Unit));
+    setAxisTitleText(QwtPlot::yRight, withUnit(m_channel2Name, m_channel2Unit));
+    const QString x = withUnit(m_channelXName, m_channelXUnit);
+    setAxisTitleText(QwtPlot::xBottom, x);
+    setAxisTitleText(QwtPlot::xTop, x);
+    resetSmoothAutoScale();
+}
+
+void QuorixMonitor::resetSmoothAutoScale()
+{
+    for (int axis : {int(QwtPlot::yLeft), int(QwtPlot::yRight)}) {
+        if (auto *engine = dynamic_cast<MelixQwtSmoothAutoScaleEngine *>(plot()->axisScaleEngine(axis)))
+            engine->reset();
+    }
+}
+
+void QuorixMonitor::channel1CurveColorChanged(QColor color)
+{
+    m_channel1Color = color;
+    if (!m_channel1Swatch)
+        return;
+    QPixmap swatch(16, 16);
+    swatch.fill(color);
+    m_channel1Swatch->setPixmap(swatch);
+    QwtText title = plot()->axisTitle(QwtPlot::yLeft);
+    title.setColor(color);
+    plot()->setAxisTitle(QwtPlot::yLeft, title);
+}
+
+void QuorixMonitor::channel2CurveColorChanged(QColor color)
+{
+    m_channel2Color = color;
+    if (!m_channel2Swatch)
+        return;
+    QPixmap swatch(16, 16);
+    swatch.fill(color);
+    m_channel2Swatch->setPixmap(swatch);
+    QwtText title = plot()->axisTitle(QwtPlot::yRight);
+    title.setColor(color);
+    plot()->setAxisTitle(QwtPlot::yRight, title);
+}
+
+// ---- The signals of the channels ----
+
+void QuorixMonitor::_channel1SignalChanged(const QVariant &signal)
+{
+    // An error reply carries no signal.
+    if (!signal.isValid())
+        return;
+    const int id = signal.toInt();
+    const bool shown = id != m_config->noSignalId;
+    if (m_channel1Curve) {
+        m_channel1Curve->setVisible(shown);
+        // The lock-candidates tool needs the lock input on channel 1.
+        if (id != 100 && m_tool == 1)
+            setTool(0);
+    }
+    if (m_channel1IntervalCurve)
+        m_channel1IntervalCurve->setVisible(shown);
+    updateSetpointLine();
+}
+
+void QuorixMonitor::_channel2SignalChanged(const QVariant &signal)
+{
+    if (!signal.isValid())
+        return;
+    const bool shown = signal.toInt() != m_config->noSignalId;
+    if (m_channel2Curve)
+        m_channel2Curve->setVisible(shown);
+    if (m_channel2IntervalCurve)
+        m_channel2IntervalCurve->setVisible(shown);
+    updateSetpointLine();
+}
+
+void QuorixMonitor::_channelxSignalChanged(const QVariant &signal)
+{
+    if (!signal.isValid())
+        return;
+    // The lock-candidates tool needs the scan output on the x axis.
+    if (signal.toInt() != 101 && m_tool == 1)
+        setTool(0);
+    updateSmcTuningZones();
+}
+
+// ---- Display mode ----
+
+void QuorixMonitor::_paramScopeVariantChanged(int value, QDateTime timestamp, melix::NexalRequestError error,
+                                              melix::NexalParameterRequestType request_type)
+{
+    Q_UNUSED(timestamp)
+    Q_UNUSED(request_type)
+    if (error.code() < 0) {
+        // Read once more; a controller that keeps refusing is not asked
+        // again until it has answered with a value.
+        if (!m_scopeVariantRequeried && m_scopeVariantParameter) {
+            m_scopeVariantRequeried = true;
+            m_scopeVariantParameter->query();
+        }
+        return;
+    }
+    m_scopeVariantRequeried = false;
+    if (value < Config::XyMode || value > Config::FrequencyMode) {
+        melix::LogMessage(melix::LogMessage::Warning)
+            .setInternal(true)
+            .setText(QStringLiteral("Unknown scope variant value '%1' received").arg(value))
+            .publish();
+        return;
+    }
+    if (value != m_config->displayMode)
+        setDisplayMode(value);
+    updateSetpointLine();
+}
+
+void QuorixMonitor::applyXAxisStates(bool autoScale)
+{
+    m_xTopState.setAutoScale(autoScale);
+    m_xBottomState.setAutoScale(autoScale);
+    m_xTopState.apply(plot());
+    m_xBottomState.apply(plot());
+}
+
+bool QuorixMonitor::lockEnabledReadsTrue() const
+{
+    return m_lockEnabledParameter && m_lockEnabledParameter->synchronousGetParamCachedVariant().toBool();
+}
+
+void QuorixMonitor::setDisplayMode(int mode)
+{
+    m_ui->_DisplayModeXy_PushButton->setChecked(mode == Config::XyMode);
+    m_ui->_DisplayModeTime_PushButton->setChecked(mode == Config::TimeMode);
+    m_ui->_DisplayModeFrequency_PushButton->setChecked(mode == Config::FrequencyMode);
+
+    setScanCoupling(false, true);
+    const int leaving = m_config->displayMode;
+    if (leaving >= Config::XyMode && leaving <= Config::FrequencyMode)
+        m_toolPerDisplayMode[leaving] = m_tool;
+
+    if (mode == Config::TimeMode || mode == Config::FrequencyMode) {
+        const bool time = mode == Config::TimeMode;
+        if (m_baseLabel) {
+            m_baseLabel->setText(time ? QStringLiteral("Time Base") : QStringLiteral("Frequency Base"));
+            m_baseLabel->show();
+        }
+        if (m_timeBaseSelector)
+            m_timeBaseSelector->setVisible(time);
+        if (m_frequencyRangeSelector)
+            m_frequencyRangeSelector->setVisible(!time);
+        if (m_backgroundTraceCurve)
+            m_backgroundTraceCurve->setVisible(false);
+        if (m_candidatesItem)
+            m_candidatesItem->setVisible(false);
+        applyXAxisStates(true);
+        if (!m_hold)
+            plot()->replot();
+        setTool(m_toolPerDisplayMode[mode]);
+    } else if (mode == Config::XyMode) {
+        setScanCoupling(true, true);
+        applyXAxisStates(false);
+        if (!m_hold)
+            plot()->replot();
+        if (m_backgroundTraceCurve)
+            m_backgroundTraceCurve->setVisible(lockEnabledReadsTrue());
+        if (m_baseLabel)
+            m_baseLabel->hide();
+        if (m_timeBaseSelector)
+            m_timeBaseSelector->hide();
+        if (m_frequencyRangeSelector)
+            m_frequencyRangeSelector->hide();
+        // The lock-candidates tool only while channel 1 shows the lock input
+        // and x the scan output.
+        int tool = m_toolPerDisplayMode[Config::XyMode];
+        if (tool == 1) {
+            const bool lockInput =
+                m_channel1SignalParameter && m_channel1SignalParameter->synchronousGetCachedIntParam() == 100;
+            const bool scanOutput =
+                m_channelXXySignalParameter && m_channelXXySignalParameter->synchronousGetCachedIntParam() == 101;
+            if (!lockInput || !scanOutput)
+                tool = 0;
+        }
+        setTool(tool);
+        _changexAxisScale();
+        if (lockEnabledReadsTrue()) {
+            if (m_backgroundTraceCurve)
+                m_backgroundTraceCurve->setVisible(true);
+            setScanCoupling(false, false);
+        }
+        if (m_tool == 0 && m_candidatesItem)
+            m_candidatesItem->setVisible(m_lockEnabledAndLocked);
+    }
+
+    updateSetpointLine();
+    m_config->displayMode = mode;
+    updateSmcTuningZones();
+    applyToolChoices();
+    resetSmoothAutoScale();
+}
+
+// ---- Scan coupling of the XY x axis ----
+
+void QuorixMonitor::setScanCoupling(bool coupled, bool keepYAxisAutoScale)
+{
+    m_scanCoupled = coupled;
+    if (MelixQwtPlotPanner *panner = plot()->plotAdapter()->panner())
+        panner->setKeepYAxisAutoScale(keepYAxisAutoScale);
+}
+
+void QuorixMonitor::_scanOffsetValueChanged(const QVariant &value)
+{
+    if (!value.isValid())
+        return;
+    m_scanOffset = m_sentScanOffset = value.toDouble();
+    resetSmoothAutoScale();
+}
+
+void QuorixMonitor::_scanAmplitudeValueChanged(const QVariant &value)
+{
+    if (!value.isValid())
+        return;
+    m_scanAmplitude = m_sentScanAmplitude = value.toDouble();
+    resetSmoothAutoScale();
+}
+
+void QuorixMonitor::_scanOutputChannelSignalChanged(int)
+{
+    updateSmcTuningZones();
+}
+
+void QuorixMonitor::plotScaleChanged(int axis, double min, double max)
+{
+    if (m_config->displayMode != Config::XyMode && m_config->lockKind != Config::WideScan)
+        return;
+    if (axis != QwtPlot::xBottom && axis != QwtPlot::xTop)
+        return;
+    double centre = min + (max - min) / 2.0;
+    if (m_xBottomState.autoScale())
+        centre = centre - m_panStartCentre + m_panStartOffset;
+    m_scanOffset = centre;
+    m_scanAmplitude = max - min;
+}
+
+bool QuorixMonitor::valuesDiffer(double a, double b)
+{
+    const double tolerance = 1e-12;
+    if (std::fabs(a) <= tolerance && std::fabs(b) <= tolerance)
+        return false;
+    return std::fabs(a - b) * 1e12 > std::min(std::fabs(a), std::fabs(b));
+}
+
+void QuorixMonitor::_changexAxisScale()
+{
+    if (m_hold) {
+        refreshCurves();
+        return;
+    }
+    if (m_config->displayMode != Config::XyMode && m_config->lockKind != Config::WideScan)
+        return;
+
+    melix::AbstractSystem *system = m_pool ? m_pool->system(0) : nullptr;
+    if (m_scanOffsetParameter && m_scanAmplitudeParameter && system && system->isConnected()) {
+        if (valuesDiffer(m_scanAmplitude, m_sentScanAmplitude) || valuesDiffer(m_scanOffset, m_sentScanOffset)) {
+            if (m_scanCoupled) {
+                m_scanOffsetParameter->setValue(m_scanOffset);
+                m_scanAmplitudeParameter->setValue(m_scanAmplitude);
+            }
+            m_sentScanOffset = m_scanOffset;
+            m_sentScanAmplitude = m_scanAmplitude;
+        }
+    }
+
+    MelixQwtPlotPanner *panner = plot()->plotAdapter()->panner();
+    if (panner && panner->isDragging())
+        return;
+    if (!m_xBottomState.autoScale()) {
+        const double lower = m_scanOffset - m_scanAmplitude / 2.0;
+        const double upper = m_scanOffset + m_scanAmplitude / 2.0;
+        plot()->setAxisScale(QwtPlot::xTop, lower, upper);
+        plot()->setAxisScale(QwtPlot::xBottom, lower, upper);
+    }
+    plot()->replot();
+    plot()->setAxisAutoScale(QwtPlot::xBottom, m_xBottomState.autoScale());
+    plot()->setAxisAutoScale(QwtPlot::xTop, m_xTopState.autoScale());
+}
+
+void QuorixMonitor::enableAxisAutoScaling(int axis, bool enable)
+{
+    if (axis != QwtPlot::xBottom && axis != QwtPlot::xTop)
+        return;
+    applyXAxisStates(enable);
+    if (!m_hold)
+        plot()->replot();
+}
+
+// ---- Lock state, setpoint line and lock type ----
+
+void QuorixMonitor::_quorixLockStateLockEnabledAndLockedChanged(bool value)
+{
+    m_lockEnabledAndLocked = value;
+    updateLockState();
+}
+
+void QuorixMonitor::_quorixLockStateLockEnabledAndNotLockedChanged(bool value)
+{
+    m_lockEnabledAndNotLocked = value;
+    updateLockState();
+}
+
+void QuorixMonitor::updateLockState()
+{
+    const bool lockEnabled = m_lockEnabledAndLocked || m_lockEnabledAndNotLocked;
+    if (m_config->displayMode == Config::XyMode) {
+        if (lockEnabled) {
+            setScanCoupling(false, false);
+        } else {
+            setScanCoupling(true, true);
+            if (m_scanAmplitudeParameter && m_scanOffsetParameter) {
+                m_scanAmplitude = m_sentScanAmplitude = m_scanAmplitudeParameter->synchronousGetCachedRealParam();
+                m_scanOffset = m_sentScanOffset = m_scanOffsetParameter->synchronousGetCachedRealParam();
+            }
+        }
+        if (m_tool == 0 && m_candidatesItem)
+            m_candidatesItem->setVisible(m_lockEnabledAndLocked);
+    }
+    m_ui->_LockEnabledLedToggleButton->setChecked(lockEnabled);
+}
+
+void QuorixMonitor::updateSetpointLine()
+{
+    if (!m_scopeVariantParameter || !m_setpointLineItem)
+        return;
+    const int variant = m_scopeVariantParameter->synchronousGetCachedIntParam();
+    const auto hideLine = [this] {
+        m_setpointLineItem->setVisible(false);
+        m_setpointLineItem->setEnabled(false);
+    };
+    if (variant == Config::FrequencyMode) {
+        hideLine();
+        return;
+    }
+    int signal = m_config->setpointSignal;
+    if (m_lockTypeParameter && m_lockWithoutLockpointParameter && m_errorChannelParameter) {
+        switch (m_lockTypeParameter->synchronousGetCachedIntParam()) {
+        case 1:
+            signal = 30; // "Lock-In Output"
+            break;
+        case 3:
+            signal = m_errorChannelParameter->synchronousGetCachedIntParam();
+            break;
+        case 2:
+            if (m_lockWithoutLockpointParameter->synchronousGetCachedBoolParam() || variant == Config::TimeMode)
+                signal = 100; // "Lock Input"
+            break;
+        default:
+            break;
+        }
+    }
+    // Channel 2 wins when both channels show the signal.
+    int axis = -1;
+    if (m_channel2SignalParameter && m_channel2SignalParameter->synchronousGetCachedIntParam() == signal)
+        axis = QwtPlot::yRight;
+    else if (m_channel1SignalParameter && m_channel1SignalParameter->synchronousGetCachedIntParam() == signal)
+        axis = QwtPlot::yLeft;
+    if (axis < 0) {
+        hideLine();
+        return;
+    }
+    m_setpointLineItem->setYAxis(axis);
+    m_setpointLineItem->setVisible(true);
+    m_setpointLineItem->setEnabled(true);
+}
+
+void QuorixMonitor::_lockTypeChanged(int type)
+{
+    if (m_candidatesItem)
+        m_candidatesItem->setShowEdgeLevelLine(type != 1 && type != 3);
+    updateSetpointLine();
+}
+
+// ---- Non-tuning zones ----
+
+void QuorixMonitor::updateSmcTuningZones()
+{
+    if (!m_channelXXySignalParameter || !m_scanOutputChannelParameter)
+        return;
+    const int x = m_channelXXySignalParameter->synchronousGetCachedIntParam();
+    const int output = m_scanOutputChannelParameter->synchronousGetCachedIntParam();
+    // The laser current on the x axis: "CC Current", or "SC Output" driving it.
+    const bool shown = m_config->displayMode == Config::XyMode && (x == 51 || (x == 101 && output == 51));
+    const bool changed = m_lowerNonTuningZone->isVisible() != shown || m_upperNonTuningZone->isVisible() != shown;
+    m_lowerNonTuningZone->setVisible(shown);
+    m_upperNonTuningZone->setVisible(shown);
+    if (changed && !m_hold)
+        plot()->replot();
+}
+
+// ---- Tool choices and subscriptions ----
+
+void QuorixMonitor::_paramLockWithoutLockpointChanged(bool withoutLockpoint)
+{
+    m_config->lockKind = withoutLockpoint ? Config::LockWithoutLockpointKind : Config::LockWithLockpoint;
+    applyToolChoices();
+}
+
+void QuorixMonitor::applyToolChoices()
+{
+    const ToolChoice choice = m_config->toolChoice(m_config->lockKind, m_config->displayMode);
+    const bool candidatesTool = choice.tools.contains(ToolChoice::CandidatesTool);
+    m_ui->_ToolCandidates_PushButton->setVisible(candidatesTool);
+    if (!candidatesTool && m_tool == 1)
+        setTool(0);
+    for (QWidget *control : {static_cast<QWidget *>(m_ui->_LockEnabledLabel),
+                             static_cast<QWidget *>(m_ui->_LockEnabledLedToggleButton),
+                             static_cast<QWidget *>(m_ui->_LockStatusLabel),
+                             static_cast<QWidget *>(m_ui->_LockStatusBoxLabel)})
+        control->setVisible(choice.lockControlsVisible);
+    applyToolChoiceSubscriptions();
+}
+
+void QuorixMonitor::applyToolChoiceSubscriptions()
+{
+    const ToolChoice choice = m_config->toolChoice(m_config->lockKind, m_config->displayMode);
+    setLockToolParametersSubscribed(choice.tools.contains(ToolChoice::CandidatesTool));
+    setLockDisplayParametersSubscribed(choice.lockControlsVisible);
+}
+
+void QuorixMonitor::setParametersSubscribed(const QList<melix::NexalParameter *> &parameters, bool on)
+{
+    for (melix::NexalParameter *parameter : parameters) {
+        if (!parameter)
+            continue;
+        if (on)
+            parameter->subscribe(this, nullptr, 0, 0.0);
+        else
+            parameter->unsubscribe(this, nullptr);
+    }
+}
+
+void QuorixMonitor::setChannelParametersSubscribed(bool on)
+{
+    setParametersSubscribed({m_channel1NameParameter, m_channel1UnitParameter, m_channel1SignalParameter,
+                             m_channel2NameParameter, m_channel2UnitParameter, m_channel2SignalParameter,
+                             m_channelXNameParameter, m_channelXUnitParameter, m_channelXXySignalParameter,
+                             m_scopeDataParameter, m_scopeVariantParameter},
+                            on);
+}
+
+void QuorixMonitor::setLockToolParametersSubscribed(bool on)
+{
+    setParametersSubscribed({m_edgeLevelParameter, m_lockTypeParameter, m_lockWithoutLockpointParameter,
+                             m_zorfSelectionParameter, m_errorChannelParameter},
+                            on);
+}
+
+void QuorixMonitor::setLockDisplayParametersSubscribed(bool on)
+{
+    setParametersSubscribed({m_candidatesParameter, m_backgroundTraceParameter, m_lockEnabledParameter,
+                             m_lockEnabledAndLockedParameter, m_lockEnabledAndNotLockedParameter,
+                             m_setpointParameter},
+                            on);
+}
+
+void QuorixMonitor::_visibilityChanged(bool visible)
+{
+    // Device traffic only while the monitor is shown.
+    setChannelParametersSubscribed(visible);
+    if (visible) {
+        applyToolChoiceSubscriptions();
+    } else {
+        setLockToolParametersSubscribed(false);
+        setLockDisplayParametersSubscribed(false);
+    }
+}
+
+// ---- Tools ----
+
+void QuorixMonitor::setTool(int tool)
+{
+    MelixQwtPlotZoomer *zoomer = plot()->plotAdapter()->zoomer();
+    if (tool != 0) {
+        if (!ScopeEnginesControl::ensureScopeEngineForLaser(LaserIndex(m_laser))) {
+            m_ui->_ToolCandidates_PushButton->setChecked(false);
+            m_ui->_ToolZoom_PushButton->setChecked(true);
+            return;
+        }
+        if (zoomer)
+            zoomer->setZoomModifiers(Qt::ShiftModifier);
+    } else if (zoomer) {
+        zoomer->setZoomModifiers(Qt::NoModifier);
+    }
+    if (zoomer)
+        zoomer->setEnabled(true);
+    if (m_candidatesItem) {
+        const bool shown = tool == 1 || m_config->candidatesAlwaysEnabled;
+        m_candidatesItem->setEnabled(shown);
+        m_candidatesItem->setVisible(shown);
+        m_candidatesItem->setPickingEnabled(tool == 1);
+        if (m_candidateFilterAction)
+            m_candidateFilterAction->setVisible(tool == 1);
+    }
+    if (m_channel1Selector)
+        m_channel1Selector->setEnabled(tool == 0 && !m_hold);
+    m_ui->_ToolCandidates_PushButton->setChecked(tool == 1);
+    m_ui->_ToolZoom_PushButton->setChecked(tool == 0);
+    m_tool = tool;
+}
+
+// ---- Handlers of the monitor's controls, lock handling, autosave and export.
+// Their behaviour comes with those features; until then they accept what the
+// connections above deliver and leave the display as it is. ----
 
 void QuorixMonitor::on__DisplayMode_ButtonGroup_buttonClicked(QAbstractButton *) {}
 
@@ -915,16 +1624,6 @@ void QuorixMonitor::_holdCheckBoxToggled(bool checked)
     m_hold = checked;
 }
 
-void QuorixMonitor::_visibilityChanged(bool) {}
-
-void QuorixMonitor::_scanOffsetValueChanged(const QVariant &) {}
-
-void QuorixMonitor::_scanAmplitudeValueChanged(const QVariant &) {}
-
-void QuorixMonitor::_scanOutputChannelSignalChanged(int) {}
-
-void QuorixMonitor::_changexAxisScale() {}
-
 void QuorixMonitor::_candidatesEdgeLevelChanged(double) {}
 
 void QuorixMonitor::_candidatesEdgeLevelDidNotChange(double) {}
@@ -935,31 +1634,17 @@ void QuorixMonitor::_setpointDidNotChange(double) {}
 
 void QuorixMonitor::_submitCandidatesEdgeLevel() {}
 
-void QuorixMonitor::_lockTypeChanged(int) {}
-
-void QuorixMonitor::_quorixLockStateLockEnabledAndLockedChanged(bool) {}
-
-void QuorixMonitor::_quorixLockStateLockEnabledAndNotLockedChanged(bool) {}
-
 void QuorixMonitor::_openExportSignalDisplayDataDialog(bool) {}
 
 void QuorixMonitor::_openExportWideScanDataDialog(bool) {}
 
 void QuorixMonitor::_openCandidateFilterDialog() {}
 
-void QuorixMonitor::_channel1SignalChanged(const QVariant &) {}
-
-void QuorixMonitor::_channel2SignalChanged(const QVariant &) {}
-
-void QuorixMonitor::_channelxSignalChanged(const QVariant &) {}
-
 void QuorixMonitor::_recorderStateChanged(int) {}
 
 void QuorixMonitor::_autosaveCheckBoxToggledSignalDisplay(bool) {}
 
 void QuorixMonitor::_autosaveCheckBoxToggledWideScan(bool) {}
-
-void QuorixMonitor::_paramLockWithoutLockpointChanged(bool) {}
 
 void QuorixMonitor::_candidatesPlotItemLockpointChanged(QVariantList) {}
 
@@ -978,17 +1663,3 @@ void QuorixMonitor::showEvent(QShowEvent *event)
     emit show_requested();
     QWidget::showEvent(event);
 }
-
-void QuorixMonitor::setDisplayMode(int mode)
-{
-    m_config->displayMode = mode;
-}
-
-void QuorixMonitor::setTool(int tool)
-{
-    m_tool = tool;
-}
-
-void QuorixMonitor::updateSetpointLine() {}
-
-void QuorixMonitor::updateSmcTuningZones() {}

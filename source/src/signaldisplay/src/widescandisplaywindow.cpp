@@ -1,7 +1,7 @@
 #include "SignalDisplay/widescandisplaywindow.h"
 
 WideScanDisplayWindow::WideScanDisplayWindow(melix::ResourcePool *pool, int laser, QObject *parent)
-    : TransientQuorixMonitorDockWidgetGuiComponent(pool, laser, 20, QStringLiteral("WideScanQuorixMonitor"), QString(),
+    : TransientWideScanQuorixMonitorDockWidgetGuiComponent(pool, laser, 20, QStringLiteral("WideScanQuorixMonitor"), QString(),
                                                    QStringLiteral(":/config/wide_scan_display_factory_settings.ini"), parent)
 {
 }

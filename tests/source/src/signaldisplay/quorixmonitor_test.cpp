@@ -259,7 +259,8 @@ TEST_F(Monitor, MasterLikeRecordResolvesAndSubscribes)
     EXPECT_EQ(child<MelixLedToggleButton>("_LockEnabledLedToggleButton")->led(), leds.first());
     EXPECT_EQ(child<MelixBoxLabel>("_LockStatusBoxLabel")->property("ParameterName").toString(),
               QStringLiteral("laser2:dl:lock:state-txt"));
-    EXPECT_FALSE(child("_LockStatusBoxLabel")->isHidden());
+    // The record starts in the time base, whose tool choice hides the lock controls.
+    EXPECT_TRUE(child("_LockStatusBoxLabel")->isHidden());
 
     // Curves, grid and actions.
     QStringList titles;
@@ -527,7 +528,7 @@ TEST_F(Monitor, FormOfTheToolBar)
     }
     EXPECT_EQ(child<QPushButton>("_DisplayModeTime_PushButton")->minimumHeight(), 30);
     EXPECT_EQ(child<QPushButton>("_ToolCandidates_PushButton")->text(), QStringLiteral("Lock Points"));
-    EXPECT_FALSE(child<QPushButton>("_ToolZoom_PushButton")->isChecked());
+    EXPECT_TRUE(child<QPushButton>("_ToolZoom_PushButton")->isChecked()) << "the zoom tool is the first";
     EXPECT_EQ(child<QLabel>("_LockEnabledLabel")->text(), QStringLiteral("Lock"));
     EXPECT_EQ(child<QLabel>("_ScopeEnableLabel")->text(), QStringLiteral("Scope"));
     auto *lock = child<MelixLedToggleButton>("_LockEnabledLedToggleButton");

@@ -62,14 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
                                                        QStringLiteral(":/config/parameter_trace.ini"), nullptr);
                    },
                    18, "ParameterTraceWidgetShown", "Parameter Trace"},
-        WindowCase{"Master", [](melix::ResourcePool *p) { return new MasterSignalDisplayWindow(p, 2, nullptr); }, 19,
-                   "QuorixMonitorWidgetShown", "Signal Display"},
-        WindowCase{"WideScan", [](melix::ResourcePool *p) { return new WideScanDisplayWindow(p, 2, nullptr); }, 20,
-                   "WideScanQuorixMonitor", "Signal Display"},
-        WindowCase{"Shg", [](melix::ResourcePool *p) { return new ShgSignalDisplayWindow(p, 1, nullptr); }, 21,
-                   "ShgQuorixMonitor1DockWidgetShown", "Signal Display"},
-        WindowCase{"Fhg", [](melix::ResourcePool *p) { return new FhgSignalDisplayWindow(p, 1, nullptr); }, 22,
-                   "FhgQuorixMonitor1DockWidgetShown", "Signal Display"},
         WindowCase{"Optimization",
                    [](melix::ResourcePool *p) { return new OptimizationProgressMonitorWindow(p, 3, 23); }, 23,
                    "Laser3OptimizationProgressMonitorDockWidgetShown", "Optimization Progress Monitor"},
@@ -81,6 +73,37 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"Cbc", [](melix::ResourcePool *p) { return new CbcWindow(p, 2, 42); }, 42, "CBCWindowShown",
                    "CBC"}),
     [](const ::testing::TestParamInfo<WindowCase> &info) { return std::string(info.param.name); });
+
+// The signal displays build their monitor from a system model (their own
+// tests run them against the device); here only their types and keys, and
+// the placeholder title they carry until their first record.
+TEST(SignalDisplayWindows, TypesAndKeys)
+{
+    QWidget mainWindow;
+    melix::ResourcePool pool;
+    pool.setMainWindow(&mainWindow);
+    const struct
+    {
+        std::function<WidgetGuiComponent *(melix::ResourcePool *)> make;
+        int type;
+        const char *shownKey;
+    } cases[] = {
+        {[](melix::ResourcePool *p) { return new MasterSignalDisplayWindow(p, 2, nullptr); }, 19,
+         "QuorixMonitorWidgetShown"},
+        {[](melix::ResourcePool *p) { return new WideScanDisplayWindow(p, 2, nullptr); }, 20, "WideScanQuorixMonitor"},
+        {[](melix::ResourcePool *p) { return new ShgSignalDisplayWindow(p, 1, nullptr); }, 21,
+         "ShgQuorixMonitor1DockWidgetShown"},
+        {[](melix::ResourcePool *p) { return new FhgSignalDisplayWindow(p, 1, nullptr); }, 22,
+         "FhgQuorixMonitor1DockWidgetShown"},
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<WidgetGuiComponent> window(c.make(&pool));
+        EXPECT_EQ(window->componentType(), c.type);
+        EXPECT_EQ(window->shownKeyName(), QString::fromLatin1(c.shownKey));
+        EXPECT_EQ(window->title(), QStringLiteral("WidgetGuiComponent"));
+        EXPECT_EQ(window->widget(), nullptr);
+    }
+}
 
 TEST(FirmwareInstaller, KeepsItsSettings)
 {

@@ -1,10 +1,10 @@
 #ifndef SIGNALDISPLAY_FHGSIGNALDISPLAYWINDOW_H
 #define SIGNALDISPLAY_FHGSIGNALDISPLAYWINDOW_H
 
-#include "SignalDisplay/transientquorixmonitordockwidgetguicomponent.h"
+#include "SignalDisplay/transientfhgquorixmonitordockwidgetguicomponent.h"
 
 // The FHG signal display window of a laser head (component type 22).
-class FhgSignalDisplayWindow : public TransientQuorixMonitorDockWidgetGuiComponent
+class FhgSignalDisplayWindow : public TransientFhgQuorixMonitorDockWidgetGuiComponent
 {
     Q_OBJECT
 public:

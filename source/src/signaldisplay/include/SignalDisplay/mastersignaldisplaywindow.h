@@ -1,10 +1,10 @@
 #ifndef SIGNALDISPLAY_MASTERSIGNALDISPLAYWINDOW_H
 #define SIGNALDISPLAY_MASTERSIGNALDISPLAYWINDOW_H
 
-#include "SignalDisplay/transientquorixmonitordockwidgetguicomponent.h"
+#include "SignalDisplay/transientmasterquorixmonitordockwidgetguicomponent.h"
 
 // The signal display window of a laser head (component type 19).
-class MasterSignalDisplayWindow : public TransientQuorixMonitorDockWidgetGuiComponent
+class MasterSignalDisplayWindow : public TransientMasterQuorixMonitorDockWidgetGuiComponent
 {
     Q_OBJECT
 public:

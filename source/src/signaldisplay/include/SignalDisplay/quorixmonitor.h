@@ -94,6 +94,11 @@ public:
     // not begin with "(None)".
     static bool curveHasSignal(QwtPlotItem *item);
 
+    // Whether a value dragged or zoomed in the plot differs from the one
+    // written last: a and b count as equal when |a - b| x 10^12 <=
+    // min(|a|, |b|), or when both lie within 10^-12 of zero.
+    static bool valuesDiffer(double a, double b);
+
 signals:
     void close_requested();
     void show_requested();
@@ -178,10 +183,29 @@ private:
     QList<MelixQwtAdapter *> itemAdapters() const;
 
     // Operations of the data update path and the tools.
+    void updateFromDataBlocks(const QByteArray &value);
+    void refreshCurves();
+    // The little-endian float32 values of bytes into target, as doubles; the
+    // number of values, or 0 (logged, target unchanged) when the byte count
+    // is no multiple of 4.
+    int convertFloatBlock(const QByteArray &bytes, QVector<double> &target);
+    void updateAxisTitles();
+    void setAxisTitleText(int axis, const QString &text);
+    void resetSmoothAutoScale();
+    void applyXAxisStates(bool autoScale);
     void setDisplayMode(int mode);
+    void setScanCoupling(bool coupled, bool keepYAxisAutoScale);
     void setTool(int tool);
+    void updateLockState();
     void updateSetpointLine();
     void updateSmcTuningZones();
+    void applyToolChoices();
+    void applyToolChoiceSubscriptions();
+    void setChannelParametersSubscribed(bool on);
+    void setLockToolParametersSubscribed(bool on);
+    void setLockDisplayParametersSubscribed(bool on);
+    void setParametersSubscribed(const QList<melix::NexalParameter *> &parameters, bool on);
+    bool lockEnabledReadsTrue() const;
 
     std::unique_ptr<QuorixMonitorConfiguration> m_config;
     QPointer<melix::ResourcePool> m_pool;
@@ -242,9 +266,26 @@ private:
     bool m_hold = false;
     bool m_savedHold = false;
     int m_tool = 0;
+    // The tool each display mode restores (0 XY, 1 time, 2 frequency).
+    int m_toolPerDisplayMode[3] = {0, 0, 0};
+    QColor m_channel1Color;
+    QColor m_channel2Color;
+
+    // The XY x axis coupled to the device's scan: the wanted offset and
+    // amplitude and those taken over last.
+    bool m_scanCoupled = false;
     double m_scanOffset = 0.0;
+    double m_scanAmplitude = 0.0;
+    double m_sentScanOffset = 0.0;
+    double m_sentScanAmplitude = 0.0;
     double m_panStartCentre = 0.0;
     double m_panStartOffset = 0.0;
+
+    bool m_lockEnabledAndLocked = false;
+    bool m_lockEnabledAndNotLocked = false;
+    // An error reply for the scope variant is read again once; further
+    // errors only after a good value came in between.
+    bool m_scopeVariantRequeried = false;
 
     // Lower controls (null when the configuration builds no such row).
     QPointer<QLabel> m_channel1Swatch;

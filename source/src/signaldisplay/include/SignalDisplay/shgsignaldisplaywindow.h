@@ -1,10 +1,10 @@
 #ifndef SIGNALDISPLAY_SHGSIGNALDISPLAYWINDOW_H
 #define SIGNALDISPLAY_SHGSIGNALDISPLAYWINDOW_H
 
-#include "SignalDisplay/transientquorixmonitordockwidgetguicomponent.h"
+#include "SignalDisplay/transientshgquorixmonitordockwidgetguicomponent.h"
 
 // The SHG signal display window of a laser head (component type 21).
-class ShgSignalDisplayWindow : public TransientQuorixMonitorDockWidgetGuiComponent
+class ShgSignalDisplayWindow : public TransientShgQuorixMonitorDockWidgetGuiComponent
 {
     Q_OBJECT
 public:

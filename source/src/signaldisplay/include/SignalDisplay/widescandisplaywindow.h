@@ -1,10 +1,10 @@
 #ifndef SIGNALDISPLAY_WIDESCANDISPLAYWINDOW_H
 #define SIGNALDISPLAY_WIDESCANDISPLAYWINDOW_H
 
-#include "SignalDisplay/transientquorixmonitordockwidgetguicomponent.h"
+#include "SignalDisplay/transientwidescanquorixmonitordockwidgetguicomponent.h"
 
 // The wide-scan display window of a laser head (component type 20).
-class WideScanDisplayWindow : public TransientQuorixMonitorDockWidgetGuiComponent
+class WideScanDisplayWindow : public TransientWideScanQuorixMonitorDockWidgetGuiComponent
 {
     Q_OBJECT
 public:
