@@ -1,26 +1,27 @@
 #ifndef DEVICECONTROLBUILDER_SERVICETABBUILDER_H
 #define DEVICECONTROLBUILDER_SERVICETABBUILDER_H
 
+#include "DeviceControlBuilder/tabbuilderbase.h"
 
-#include <QWidget>
+namespace Ui {
+class Service;
+} // namespace Ui
 
-// The content of the controller's service window. Its forms arrive with the
-// tab's own change; until then the window is an empty frame. Announces when
-// its window is shown and closed.
-class ServiceTabBuilder : public QWidget
+// The content of the controller's service window: buttons that read the
+// controller's service, error and debug logs into the device text editor, the
+// choice up to which user level the object tree follows the tree the device
+// reports ("VirtualInt.AutoAdaptParamTree"), and the expert view of the
+// Orvalin automatic mode ("VirtualBool.OrvalinDebugView"). Every name is
+// controller-wide; the window binds the tab.
+class ServiceTabBuilder : public TabBuilderBase
 {
     Q_OBJECT
 public:
     explicit ServiceTabBuilder(QWidget *parent = nullptr);
     ~ServiceTabBuilder() override;
 
-signals:
-    void closed();
-    void shown();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+private:
+    Ui::Service *m_ui;
 };
 
 #endif // DEVICECONTROLBUILDER_SERVICETABBUILDER_H
