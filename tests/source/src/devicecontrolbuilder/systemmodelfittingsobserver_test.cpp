@@ -106,7 +106,7 @@ TEST_P(FittingTable, FittingFollowsModeExpertViewAndLevel)
     connectToPeer();
     ASSERT_TRUE(debugView()->setValue(c.debugView));
     createObserver();
-    ASSERT_TRUE(peer->waitForSubscription(modePath, 10s));
+    ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription(modePath, 0ms); }));
     if (c.userLevel >= 0) {
         QSignalSpy levels(system.get(), &melix::AbstractSystem::userLevelChanged);
         ASSERT_EQ(system->changeUserLevel(c.userLevel, QString()).code(), 0);
@@ -225,7 +225,7 @@ TEST_F(FittingsObserver, ModeChangeAdaptsTheTreeWhenTheAutomaticAdaptionCoversTh
     connectToPeer();
     system->setAutoTreeUserlevel(2);
     createObserver();
-    ASSERT_TRUE(peer->waitForSubscription(modePath, 10s));
+    ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription(modePath, 0ms); }));
     ASSERT_TRUE(commandLineSettled());
     const int before = receivedCount("(tree)");
 
@@ -239,7 +239,7 @@ TEST_F(FittingsObserver, ModeChangeLeavesTheTreeWithoutAutomaticAdaption)
     connectToPeer();
     system->setAutoTreeUserlevel(-1);
     createObserver();
-    ASSERT_TRUE(peer->waitForSubscription(modePath, 10s));
+    ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription(modePath, 0ms); }));
     ASSERT_TRUE(commandLineSettled());
     const int before = receivedCount("(tree)");
 
