@@ -2,17 +2,55 @@
 
 #include "DeviceControlBuilder/channellists.h"
 #include "DeviceControlBuilder/lasermodel.h"
+#include "DeviceControlBuilder/parametertabbuilder.h"
 
-#include <MelixMain/resourcepool.h>
-#include <MelixNexal/actualnexalparameter.h>
-#include <MelixNexal/nexalrequesterror.h>
-#include <MelixNexal/nexalsystem.h>
+#include <CavityTabs/fhgtabbuilder.h>
+#include <CavityTabs/relocktabbuilder.h>
+#include <CavityTabs/scanandlocktabbuilder.h>
+#include <Dashboard/dashboardentry.h>
+#include <Dashboard/dashboardheader.h>
+#include <LaserTab/hzlasertabbuilder.h>
+#include <LaserTab/lasertabbuilder.h>
+#include <MainWindow/mainwindow.h>
+#include <OptimizationProgressMonitor/transientoptimizationsprogressmonitordockwidgetguicomponent.h>
+#include <SignalDisplay/scopeenginescontrol.h>
+#include <SystemMessages/errorview.h>
+#include <WindowComponents/lasercolorgovernor.h>
+#include <WindowComponents/lasercontrollerspecificwidget.h>
+#include <WindowComponents/laserheadspecificwidget.h>
+#include <WindowComponents/mouseclickeventfilter.h>
+#include <WindowComponents/sanitizedsettingsgroup.h>
 #include <WindowComponents/windownameupdater.h>
 
+#include <MelixGui/defaultmainmenubuttonguicomponent.h>
+#include <MelixGui/objectclassname.h>
+#include <MelixMain/nexalobjectlookup.h>
+#include <MelixMain/resourcepool.h>
+#include <MelixNexal/abstractsystem.h>
+#include <MelixNexal/actualnexalparameter.h>
+#include <MelixNexal/nexalparameter.h>
+#include <MelixNexal/nexalsystem.h>
+#include <MelixWidgets/melixobjectintegrationhandler.h>
+#include <MelixWidgets/pushlabel.h>
+
+#include <QLabel>
+#include <QMainWindow>
 #include <QMap>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSpacerItem>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
+
+// One build at a time in the process; a build asked for meanwhile is kept
+// and run right after the one that runs.
+bool buildRunning = false;
+bool buildPending = false;
+
+const QString SupportedFirmwarePrefix = QStringLiteral("3.5.");
 
 // Inserts entry right behind the first entry whose value equals after.
 void insertBehind(QList<ChannelEntry> &list, const QVariant &after, const ChannelEntry &entry)
@@ -25,15 +63,61 @@ void insertBehind(QList<ChannelEntry> &list, const QVariant &after, const Channe
     }
 }
 
+// The area's vertical layout, made when it has none yet; spacing 0.
+QVBoxLayout *containerLayout(QWidget *container)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(container->layout());
+    if (!layout && !container->layout())
+        layout = new QVBoxLayout(container);
+    if (layout)
+        layout->setSpacing(0);
+    return layout;
+}
+
+// The index a laser number stands for: 0 stays, 1 to 4 stay, others are 1.
+int laserIndexOf(uint number)
+{
+    if (number == 0)
+        return 0;
+    return number <= 4 ? int(number) : 1;
+}
+
+// A dashboard row's window slot: a null window changes nothing; otherwise the
+// slot takes it and, when listed, the row's window list gets it too.
+void setWindow(DashboardEntry *entry, WidgetGuiComponent *window, WidgetGuiComponent *&slot,
+               bool listed = true)
+{
+    if (!window)
+        return;
+    slot = window;
+    if (listed)
+        entry->windows.append(QPointer<WidgetGuiComponent>(window));
+}
+
+// The parameter tab follows the user level through its slot of that name.
+void adaptParameterTab(QWidget *widget, int level)
+{
+    auto *tab = qobject_cast<ParameterTabBuilder *>(widget);
+    if (tab && tab->metaObject()->indexOfMethod("setUserLevel(int)") >= 0)
+        QMetaObject::invokeMethod(tab, "setUserLevel", Qt::DirectConnection, Q_ARG(int, level));
+}
+
 } // namespace
 
 KYRProDeviceControlBuilderComponent::KYRProDeviceControlBuilderComponent(melix::ResourcePool *pool,
                                                                          QObject *parent)
     : melix::BaseDeviceControlBuilder(pool, parent)
+    , m_scanShapes(scanShapes())
+    , m_lockInputsBase(lockInputs())
+    , m_lockInputsWithPidOutput(lockInputsWithPidOutput())
+    , m_lockInputs(lockInputs())
 {
 }
 
-KYRProDeviceControlBuilderComponent::~KYRProDeviceControlBuilderComponent() = default;
+KYRProDeviceControlBuilderComponent::~KYRProDeviceControlBuilderComponent()
+{
+    delete m_errorView.data();
+}
 
 KYRProDeviceControlBuilderComponent *
 KYRProDeviceControlBuilderComponent::instance(melix::ResourcePool *pool)
@@ -43,31 +127,567 @@ KYRProDeviceControlBuilderComponent::instance(melix::ResourcePool *pool)
     return pool->getResourceAsQObjectCastOrFail<KYRProDeviceControlBuilderComponent>(resourceId);
 }
 
-bool KYRProDeviceControlBuilderComponent::build(QWidget *area, QString systemModel)
+bool KYRProDeviceControlBuilderComponent::canSetup(bool report)
 {
-    Q_UNUSED(area)
-    QString modelString = systemModel;
-    int userLevel = 3;
-    melix::AbstractSystem *system = pool ? pool->system(0) : nullptr;
-    if (system && system->isConnected()) {
-        userLevel = system->userLevel();
-        modelString.clear();
-        if (m_systemModelParameter) {
-            melix::NexalRequestError error;
-            const QString value = m_systemModelParameter->synchronousGetStringParam(&error);
-            if (error.code() >= 0)
-                modelString = value;
-        }
+    if (!melix::BaseDeviceControlBuilder::canSetup(report))
+        return false;
+    const QString component = melix::objectClassName(this);
+    if (!pool->checkSystem(component, report, 0))
+        return false;
+    for (const char *path : {"system-label", "serial-number", "fw-ver"}) {
+        if (!pool->checkNexalObject<melix::NexalStringParameter>(QString::fromLatin1(path), component,
+                                                                  report, 0))
+            return false;
     }
-    m_currentModel = SystemModel(modelString, QMap<int, bool>(), userLevel);
     return true;
+}
+
+void KYRProDeviceControlBuilderComponent::_logSystemModelError(QDateTime, melix::NexalRequestError)
+{
 }
 
 void KYRProDeviceControlBuilderComponent::initialize()
 {
-    m_windowNameUpdater = new WindowNameUpdater(pool.data(), this);
+    createErrorIndicator();
+
+    melix::AbstractSystem *system = pool->systemOrFail(0);
+    if (system)
+        connect(system, &melix::AbstractSystem::connected, this,
+                &KYRProDeviceControlBuilderComponent::_checkFirmwareVersion);
+
+    // The software fittings observer comes with its own change; until then
+    // the model is interpreted without software fittings.
+
+    if (system) {
+        connect(system, &melix::AbstractSystem::connected, this,
+                &KYRProDeviceControlBuilderComponent::connectedToLaserController);
+        connect(system, &melix::AbstractSystem::userLevelChanged, this,
+                &KYRProDeviceControlBuilderComponent::userLevelChanged);
+        connect(system, &melix::AbstractSystem::disconnecting, this,
+                &KYRProDeviceControlBuilderComponent::disconnectingFromLaserController);
+    }
+
+    m_windowNameUpdater = new WindowNameUpdater(pool ? pool.data() : nullptr, this);
     connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserControllerIdentifierChanged, this,
             &KYRProDeviceControlBuilderComponent::updateMainWindowTitle);
+}
+
+PushLabel *KYRProDeviceControlBuilderComponent::errorIndicator() const
+{
+    return m_errorIndicator.data();
+}
+
+ErrorView *KYRProDeviceControlBuilderComponent::errorView() const
+{
+    return m_errorView.data();
+}
+
+QMap<int, bool> KYRProDeviceControlBuilderComponent::fittings() const
+{
+    return QMap<int, bool>();
+}
+
+int KYRProDeviceControlBuilderComponent::systemUserLevel() const
+{
+    melix::AbstractSystem *system = pool ? pool->system(0) : nullptr;
+    return system ? system->userLevel() : -1;
+}
+
+bool KYRProDeviceControlBuilderComponent::build(QWidget *area, QString systemModel)
+{
+    if (buildRunning) {
+        buildPending = true;
+        m_pendingModel = systemModel;
+        m_pendingContainer = area;
+        return true;
+    }
+    buildRunning = true;
+    QPointer<QWidget> container = area;
+    QString modelString = systemModel;
+    for (;;) {
+        buildPending = false;
+        buildOnce(container, modelString);
+        if (!buildPending)
+            break;
+        modelString = m_pendingModel;
+        container = m_pendingContainer;
+    }
+    buildRunning = false;
+    return true;
+}
+
+void KYRProDeviceControlBuilderComponent::buildOnce(QWidget *container, const QString &modelString)
+{
+    QString model = modelString;
+    melix::AbstractSystem *system = pool ? pool->system(0) : nullptr;
+    if (system && system->isConnected()) {
+        model.clear();
+        if (m_systemModelParameter) {
+            melix::NexalRequestError error;
+            const QString value = m_systemModelParameter->synchronousGetStringParam(&error);
+            if (error.code() >= 0)
+                model = value;
+        }
+    }
+
+    m_currentModel = SystemModel(model, fittings(), systemUserLevel());
+
+    if (!m_currentModel.conflicts().isEmpty()) {
+        showWarning(QStringLiteral("System Model Conflict"),
+                    QStringLiteral("Interpreting the KYRpro's system-model revealed the following "
+                                   "conflicts:\n\n")
+                        + m_currentModel.conflicts().join(QLatin1Char('\n'))
+                        + QStringLiteral("\n\nSome features might not be available."));
+    }
+
+    if (!container)
+        return;
+    if (!m_currentModel.lasers().isEmpty())
+        applySystemModel(container);
+    else
+        showConnectInstructions(container);
+}
+
+void KYRProDeviceControlBuilderComponent::showConnectInstructions(QWidget *container)
+{
+    bool shown = !m_instructionLines.isEmpty();
+    for (const QPointer<QWidget> &line : m_instructionLines)
+        shown = shown && line && line->parent() == container;
+    if (!shown) {
+        m_instructionLines.clear();
+        QVBoxLayout *layout = containerLayout(container);
+        if (layout) {
+            const QStringList lines{
+                QStringLiteral("Connect to the laser controller (KYRpro)"),
+                QStringLiteral("1. Menu -> Connection Settings and use TCP/IP or Serial Connection"),
+                QStringLiteral("2. Menu -> Connect"), QStringLiteral("3. Enjoy")};
+            for (const QString &text : lines) {
+                createConnectInstructions(layout, container, text);
+                m_instructionLines.append(layout->itemAt(layout->count() - 1)->widget());
+            }
+        }
+    }
+    if (auto *mainWindow = qobject_cast<MainWindow *>(pool ? pool->mainWindow() : nullptr)) {
+        mainWindow->hideEmissionIndicators();
+        mainWindow->resize(mainWindow->sizeHint());
+    }
+}
+
+void KYRProDeviceControlBuilderComponent::createConnectInstructions(QVBoxLayout *layout,
+                                                                    QWidget *parent,
+                                                                    const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft);
+    label->setStyleSheet(QStringLiteral("color: #d9d9d9; font-size: 20; font-weight: 700;"));
+    layout->addWidget(label);
+}
+
+void KYRProDeviceControlBuilderComponent::applySystemModel(QWidget *container)
+{
+    if (m_currentModel == m_appliedModel)
+        return;
+
+    const QObjectList children = container->children();
+    for (QObject *child : children)
+        delete child;
+    delete container->layout();
+    m_instructionLines.clear();
+
+    m_controllerWindows.clear();
+    m_controllerWindows.squeeze();
+    m_laserWindows.clear();
+    m_laserWindows.squeeze();
+
+    auto *mainWindow = qobject_cast<MainWindow *>(pool->mainWindowOrFail());
+    if (mainWindow)
+        mainWindow->adaptEmissionIndicators(m_currentModel);
+
+    updateControllerWindows();
+
+    const QMap<uint, LaserModel> lasers = m_currentModel.lasers();
+    const bool compact =
+        m_currentModel.controller().isOrvalinFittingActive()
+        || (!lasers.isEmpty()
+            && lasers.first().hasCapability(LaserModel::CapabilityDpssReducedView));
+    if (compact) {
+        buildSingleLaserView(container);
+        connectWindowTitles(container);
+    } else {
+        connectWindowTitles(container);
+        buildDashboard(container);
+    }
+
+    m_appliedModel = m_currentModel;
+
+    if (auto *menu = qobject_cast<melix::DefaultMainMenuButtonGuiComponent *>(
+            pool->getResourceAsQObject(MainMenuResource)))
+        menu->reloadMenu();
+
+    melix::integrateMelixObjects(container, pool.data());
+}
+
+QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const LaserModel &laser)
+{
+    auto *tabs = new QTabWidget();
+
+    const QList<ChannelEntry> lockOutputsA = laser.hasFeature(LaserModel::OptionOpo)
+                                                 ? outputChannels(laser, {51})
+                                                 : outputChannels(laser, {78});
+    const QList<ChannelEntry> wynList = wynChannelList(laser);
+    const QList<ChannelEntry> lockOutputsB = outputChannels(laser, {78});
+    const QList<ChannelEntry> fastOutputs = outputChannels(laser, {150, 78, 58});
+    const QList<ChannelEntry> inputs = inputChannels(laser, m_currentModel);
+
+    const bool wyn = laser.hasFeature(LaserModel::OptionWyn);
+    const bool shg = laser.hasFeature(LaserModel::OptionShg);
+    const bool fhg = laser.hasFeature(LaserModel::OptionFhg);
+    const bool opo = laser.hasFeature(LaserModel::OptionOpo);
+    const bool servo = laser.hasFeature(LaserModel::OptionServo);
+    const bool optimization = laser.hasPowerOptimization();
+    const bool lockable = laser.hasCapability(LaserModel::CapabilityLockableMaster);
+    const bool reducedView = laser.hasCapability(LaserModel::CapabilityDpssReducedView);
+    const ControllerModel controller = m_currentModel.controller();
+    const bool orvalin = controller.isOrvalinFittingActive();
+
+    tabs->addTab(new LaserTabBuilder(laser, controller, lockOutputsA, wynList, m_lockInputs,
+                                     m_scanShapes, nullptr),
+                 QStringLiteral("Laser"));
+
+    if (!reducedView && !orvalin) {
+        if (lockable) {
+            tabs->addTab(new ScanAndLockTabBuilder(laser, controller, lockOutputsA, inputs,
+                                                   lockOutputsB, m_lockInputsWithPidOutput,
+                                                   fastOutputs, m_scanShapes, nullptr),
+                         QStringLiteral("Scan&&Lock"));
+            tabs->addTab(new ReLockTabBuilder(laser, inputs, lockOutputsB, nullptr),
+                         QStringLiteral("ReLock"));
+        }
+        // The OPO, SHG and optimisation/stabilisation tabs come with their own
+        // modules; the FHG tab follows the SHG stage.
+        if (shg && fhg)
+            tabs->addTab(new FhgTabBuilder(laser, nullptr), QStringLiteral("FHG"));
+        Q_UNUSED(opo)
+        Q_UNUSED(servo)
+        Q_UNUSED(wyn)
+        Q_UNUSED(optimization)
+    }
+
+    if (laser.hasTzrCavity())
+        tabs->addTab(new HzLaserTabBuilder(laserIndexOf(laser.number()), controller.hasPfd(), nullptr),
+                     QStringLiteral("TZR"));
+    return tabs;
+}
+
+void KYRProDeviceControlBuilderComponent::buildSingleLaserView(QWidget *container)
+{
+    if (auto *mainWindow = qobject_cast<MainWindow *>(pool->mainWindowOrFail())) {
+        for (const QPointer<WidgetGuiComponent> &window : mainWindow->laserWindowGroup(1)) {
+            if (window)
+                window->BaseWidgetGuiComponent::_close();
+        }
+    }
+    QVBoxLayout *layout = containerLayout(container);
+    if (!layout)
+        return;
+    const QMap<uint, LaserModel> lasers = m_currentModel.lasers();
+    if (!lasers.isEmpty())
+        layout->addWidget(createLaserTabWidget(lasers.first()));
+    layout->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+
+void KYRProDeviceControlBuilderComponent::buildDashboard(QWidget *container)
+{
+    QVBoxLayout *layout = containerLayout(container);
+    if (!layout)
+        return;
+    auto *header = new DashboardHeader(container);
+    header->buildColumns(m_currentModel);
+    layout->addWidget(header);
+
+    const LaserWindowList signalDisplays = laserWindowList(SignalDisplayWindowsResource);
+    const LaserWindowList monitors = laserWindowList(OptimizationMonitorWindowsResource);
+    const LaserWindowList custodians = laserWindowList(LaserWindowCustodiansResource);
+    const LaserWindowList laserConfigs = laserWindowList(LaserConfigWindowsResource);
+    const LaserWindowList bodePlots = laserWindowList(BodePlotWindowsResource);
+    const LaserWindowList motorCalibrations = laserWindowList(MotorCalibrationWindowsResource);
+    const LaserWindowList lockWizards = laserWindowList(LockWizardWindowsResource);
+    const LaserWindowList diagnoses = laserWindowList(DiagnosisReportWindowsResource);
+    const LaserWindowList smcWindows = laserWindowList(SmcWindowsResource);
+    const LaserWindowList cbcWindows = laserWindowList(CbcWindowsResource);
+
+    const ControllerModel controller = m_currentModel.controller();
+    const QMap<uint, LaserModel> lasers = m_currentModel.lasers();
+    for (const LaserModel &laser : lasers) {
+        const uint n = laser.number();
+        auto *entry = new DashboardEntry(pool.data(), laser, header, nullptr);
+        // Four-element vectors hold laser n at n-1; other numbers get nothing.
+        auto perLaser = [n](const LaserWindowList &list) -> WidgetGuiComponent * {
+            if (n < 1 || n > 4 || int(n) > list.size())
+                return nullptr;
+            return list.at(int(n) - 1).data();
+        };
+
+        for (const QPointer<LaserHeadSpecificWidget> &window : signalDisplays) {
+            if (!window || int(window->laserIndex()) != int(n) || !window->widget())
+                continue;
+            switch (window->componentType()) {
+            case 19:
+                setWindow(entry, window, entry->masterSignalDisplayWindow);
+                break;
+            case 20:
+                setWindow(entry, window, entry->wideScanDisplayWindow);
+                break;
+            case 21:
+                setWindow(entry, window, entry->shgSignalDisplayWindow);
+                break;
+            case 22:
+                setWindow(entry, window, entry->fhgSignalDisplayWindow);
+                break;
+            default:
+                break;
+            }
+        }
+
+        setWindow(entry, perLaser(custodians), entry->laserControlWindow);
+        setWindow(entry, perLaser(laserConfigs), entry->laserConfigWindow);
+
+        WidgetGuiComponent *monitor = nullptr;
+        if (laser.hasNloOptimizationMonitor(controller)) {
+            for (const QPointer<LaserHeadSpecificWidget> &window : monitors) {
+                auto *candidate =
+                    qobject_cast<TransientOptimizationsProgressMonitorDockWidgetGuiComponent *>(
+                        window.data());
+                if (candidate && !candidate->isLaserSpecific()) {
+                    monitor = candidate;
+                    break;
+                }
+            }
+        }
+        if (laser.hasPowerOptimization()) {
+            for (const QPointer<LaserHeadSpecificWidget> &window : monitors) {
+                auto *candidate =
+                    qobject_cast<TransientOptimizationsProgressMonitorDockWidgetGuiComponent *>(
+                        window.data());
+                if (candidate && candidate->isLaserSpecific()
+                    && int(candidate->laserIndex()) == int(n)) {
+                    monitor = candidate;
+                    break;
+                }
+            }
+        }
+        setWindow(entry, monitor, entry->optimizationMonitorWindow);
+
+        if (!laser.hasAmplifier() || laser.hasMasterLaser())
+            setWindow(entry, perLaser(bodePlots), entry->bodePlotWindow);
+        if (laser.hasMotor())
+            setWindow(entry, perLaser(motorCalibrations), entry->motorCalibrationWindow);
+        setWindow(entry, perLaser(lockWizards), entry->lockWizardWindow);
+        setWindow(entry, perLaser(diagnoses), entry->diagnosisWindow);
+        if (laser.hasSmc())
+            setWindow(entry, perLaser(smcWindows), entry->smcWindow, false);
+        if (laser.hasCbc())
+            setWindow(entry, perLaser(cbcWindows), entry->cbcWindow, false);
+
+        layout->addWidget(entry);
+    }
+    layout->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+    if (auto *mainWindow = qobject_cast<MainWindow *>(pool->mainWindowOrFail())) {
+        connect(header, &DashboardHeader::headerChanged, mainWindow, &MainWindow::compactHorizontalSize);
+        mainWindow->compactHorizontalSize();
+    }
+    if (LaserColorGovernor *governor = laserColorGovernor(pool.data()))
+        governor->emitAllLaserColors();
+}
+
+// ---- window registry ----
+
+template <typename T>
+T *KYRProDeviceControlBuilderComponent::controllerWindow(int resource) const
+{
+    return pool ? pool->getResourceAsQObjectCastOrFail<T>(resource) : nullptr;
+}
+
+LaserWindowList KYRProDeviceControlBuilderComponent::laserWindowList(int resource) const
+{
+    if (!pool)
+        return LaserWindowList();
+    const QVariant value = pool->getResourceOrFail(resource);
+    return value.value<LaserWindowList>();
+}
+
+void KYRProDeviceControlBuilderComponent::updateControllerWindows()
+{
+    const QString serial = m_windowNameUpdater ? m_windowNameUpdater->laserControllerSerial() : QString();
+    for (int resource : {ParameterTraceWindowResource, ZorfBodePlotWindowResource, IoWindowResource,
+                         ParameterWindowResource, ServiceWindowResource, ZorfWindowResource,
+                         PdhWindowResource, PfdWindowResource}) {
+        auto *window = controllerWindow<LaserControllerSpecificWidget>(resource);
+        if (!window)
+            continue;
+        window->updateSystemModel(m_currentModel, serial);
+        if (m_windowNameUpdater)
+            connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserControllerIdentifierChanged,
+                    window, &LaserControllerSpecificWidget::onLaserControllerIdentifierChange,
+                    Qt::UniqueConnection);
+        m_controllerWindows.append(window);
+    }
+
+    if (auto *scopeEngines =
+            qobject_cast<ScopeEnginesControl *>(pool->getResourceAsQObject(ScopeEnginesResource))) {
+        scopeEngines->setupLaserHeads(m_currentModel);
+        if (m_windowNameUpdater) {
+            connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserHeadLabelChanged,
+                    scopeEngines, &ScopeEnginesControl::onLaserHeadLabelChange, Qt::UniqueConnection);
+            connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserControllerIdentifierChanged,
+                    scopeEngines, &ScopeEnginesControl::onLaserControllerIdentifierChange,
+                    Qt::UniqueConnection);
+        }
+    }
+
+    if (auto *menu = qobject_cast<melix::DefaultMainMenuButtonGuiComponent *>(
+            pool->getResourceAsQObject(MainMenuResource)))
+        menu->reloadMenu();
+}
+
+void KYRProDeviceControlBuilderComponent::registerLaserWindows(const LaserWindowList &windows)
+{
+    for (int p = 0; p < windows.size(); ++p) {
+        LaserHeadSpecificWidget *window = windows.at(p);
+        if (!window)
+            continue;
+        const int laser = p + 1 > 4 ? 1 : p + 1;
+        const QString productName =
+            m_windowNameUpdater ? m_windowNameUpdater->laserHeadProductName(laser) : QString();
+        window->updateSystemModel(m_currentModel, productName);
+        if (m_windowNameUpdater)
+            connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserHeadIdentifierChanged, window,
+                    &LaserHeadSpecificWidget::onLaserHeadIdentifierChange, Qt::UniqueConnection);
+        m_laserWindows.append(window);
+    }
+}
+
+void KYRProDeviceControlBuilderComponent::registerSignalDisplayWindows(const LaserWindowList &windows)
+{
+    for (int p = 0; p < windows.size(); ++p) {
+        LaserHeadSpecificWidget *window = windows.at(p);
+        if (!window)
+            continue;
+        // Two windows per laser head; those behind the eighth belong to laser 1.
+        const int laser = p >= 8 ? 1 : p / 2 + 1;
+        const QString productName =
+            m_windowNameUpdater ? m_windowNameUpdater->laserHeadProductName(laser) : QString();
+        window->updateSystemModel(m_currentModel, productName);
+        if (m_windowNameUpdater)
+            connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserHeadIdentifierChanged, window,
+                    &LaserHeadSpecificWidget::onLaserHeadIdentifierChange, Qt::UniqueConnection);
+        m_laserWindows.append(window);
+    }
+}
+
+void KYRProDeviceControlBuilderComponent::connectWindowTitles(QWidget *container)
+{
+    Q_UNUSED(container)
+    registerLaserWindows(laserWindowList(LaserWindowCustodiansResource));
+    registerLaserWindows(laserWindowList(LaserConfigWindowsResource));
+    registerSignalDisplayWindows(laserWindowList(SignalDisplayWindowsResource));
+    for (int resource : {OptimizationMonitorWindowsResource, BodePlotWindowsResource,
+                         MotorCalibrationWindowsResource, LockWizardWindowsResource,
+                         DiagnosisReportWindowsResource, SmcWindowsResource, CbcWindowsResource})
+        registerLaserWindows(laserWindowList(resource));
+}
+
+QString KYRProDeviceControlBuilderComponent::connectedControllerSerial() const
+{
+    // The window-name updater learns the serial number only after the
+    // connect; until then the device is asked directly, so that the windows
+    // take the settings of the controller that is connected now.
+    QString serial = m_windowNameUpdater ? m_windowNameUpdater->laserControllerSerial() : QString();
+    if (!serial.isEmpty() || !pool)
+        return serial;
+    auto *root = qobject_cast<melix::NexalObject *>(pool->system<QObject>(0));
+    auto *parameter = root ? qobject_cast<melix::NexalStringParameter *>(root->findNexalObject(
+                                 QStringLiteral("serial-number"), &melix::NexalStringParameter::staticMetaObject))
+                           : nullptr;
+    if (!parameter)
+        return serial;
+    melix::NexalRequestError error;
+    const QString value = parameter->synchronousGetStringParam(&error);
+    return error.code() < 0 ? serial : value;
+}
+
+void KYRProDeviceControlBuilderComponent::connectedToLaserController()
+{
+    const QString serial = connectedControllerSerial();
+    for (const QPointer<LaserControllerSpecificWidget> &window : m_controllerWindows) {
+        if (!window)
+            continue;
+        window->setSettingsGroup(serial);
+        window->restoreWindowState();
+        window->showIfPreviouslyShown();
+    }
+    for (const QPointer<LaserHeadSpecificWidget> &window : m_laserWindows) {
+        if (!window)
+            continue;
+        const QString productName = m_windowNameUpdater
+                                        ? m_windowNameUpdater->laserHeadProductName(window->laserIndex())
+                                        : QString();
+        // A product name not yet announced keeps the group of the last model.
+        if (!productName.isEmpty())
+            window->BaseWidgetGuiComponent::setSettingsGroup(sanitizedSettingsGroup(productName));
+        window->restoreWindowState();
+        window->showIfPreviouslyShown();
+        window->loadLaserColor();
+    }
+}
+
+void KYRProDeviceControlBuilderComponent::disconnectingFromLaserController()
+{
+    for (const QPointer<LaserControllerSpecificWidget> &window : m_controllerWindows) {
+        if (window)
+            window->saveWindowState();
+    }
+    for (const QPointer<LaserHeadSpecificWidget> &window : m_laserWindows) {
+        if (!window)
+            continue;
+        window->saveLaserColor();
+        window->saveWindowState();
+    }
+    if (QSettings *settings = pool ? pool->mainSettingsOrFail() : nullptr)
+        settings->sync();
+}
+
+void KYRProDeviceControlBuilderComponent::userLevelChanged(int level)
+{
+    if (m_currentModel.lasers().value(1, LaserModel()).hasFeature(LaserModel::OptionDpss))
+        rebuild();
+    if (!pool)
+        return;
+
+    // The windows take the level through their slots of that name.
+    auto adapt = [level](QObject *window) {
+        if (window && window->metaObject()->indexOfMethod("adaptToUserLevel(int)") >= 0)
+            QMetaObject::invokeMethod(window, "adaptToUserLevel", Qt::DirectConnection,
+                                      Q_ARG(int, level));
+    };
+
+    auto *parameterWindow = controllerWindow<LaserControllerSpecificWidget>(ParameterWindowResource);
+    if (parameterWindow)
+        adaptParameterTab(parameterWindow->widget(), level);
+
+    adapt(controllerWindow<LaserControllerSpecificWidget>(ServiceWindowResource));
+    for (int resource : {DiagnosisReportWindowsResource, SmcWindowsResource, CbcWindowsResource}) {
+        for (const QPointer<LaserHeadSpecificWidget> &window : laserWindowList(resource))
+            adapt(window.data());
+    }
+}
+
+void KYRProDeviceControlBuilderComponent::_systemModelInfluencesChanged()
+{
+    rebuild();
+    const int level = systemUserLevel();
+    userLevelChanged(level < 0 ? 3 : level);
 }
 
 QString KYRProDeviceControlBuilderComponent::laserHeadIdentifier(int laser) const
@@ -75,12 +695,6 @@ QString KYRProDeviceControlBuilderComponent::laserHeadIdentifier(int laser) cons
     if (!m_windowNameUpdater)
         return QString();
     return m_windowNameUpdater->laserHeadIdentifier(LaserIndex(laser));
-}
-
-QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const LaserModel &laser)
-{
-    Q_UNUSED(laser)
-    return new QTabWidget();
 }
 
 QString KYRProDeviceControlBuilderComponent::mainWindowTitle(const QString &identifier)
@@ -95,6 +709,89 @@ void KYRProDeviceControlBuilderComponent::updateMainWindowTitle(const QString &i
 {
     if (QWidget *mainWindow = pool ? pool->mainWindow() : nullptr)
         mainWindow->setWindowTitle(mainWindowTitle(identifier));
+}
+
+// ---- firmware check and error indicator ----
+
+QString KYRProDeviceControlBuilderComponent::formatNexalRequestError(const melix::NexalRequestError &error)
+{
+    QString kind;
+    if (error.code() < 0)
+        kind = QStringLiteral("Error");
+    else if (error.code() > 0)
+        kind = QStringLiteral("Warning");
+    return QStringLiteral("%1Nr.: %2 - %1Msg.: %3").arg(kind, QString::number(error.code()), error.text());
+}
+
+void KYRProDeviceControlBuilderComponent::showWarning(const QString &title, const QString &text) const
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok,
+                    pool ? pool->mainWindow() : nullptr);
+    // The texts carry controller values; they are shown as they are.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void KYRProDeviceControlBuilderComponent::_checkFirmwareVersion()
+{
+    auto *firmware = melix::findNexalObjectOrFail<melix::NexalStringParameter>(
+        pool->systemOrFail<QObject>(0), QStringLiteral("fw-ver"));
+    if (!firmware)
+        return;
+    melix::NexalRequestError error;
+    const QString version = firmware->synchronousGetStringParam(&error);
+    if (error.code() < 0) {
+        showWarning(QStringLiteral("Firmware Version Error"),
+                    QStringLiteral("Could not read the device firmware version:\n")
+                        + formatNexalRequestError(error)
+                        + QStringLiteral("\n\nThe program might not work as expected!"));
+        return;
+    }
+    if (version.startsWith(SupportedFirmwarePrefix, Qt::CaseSensitive))
+        return;
+    showWarning(QStringLiteral("Firmware Version Mismatch"),
+                QStringLiteral("The device firmware version is not supported by this software.\n"
+                               "Device version: %1\nSupported versions: %2*\n\n"
+                               "The program might not work as expected!")
+                    .arg(version, SupportedFirmwarePrefix));
+}
+
+void KYRProDeviceControlBuilderComponent::createErrorIndicator()
+{
+    auto *mainWindow = qobject_cast<QMainWindow *>(pool->mainWindowOrFail());
+    if (!mainWindow)
+        return;
+    m_errorIndicator = new PushLabel(mainWindow->statusBar(), false);
+    m_errorView = new ErrorView(pool ? pool.data() : nullptr, mainWindow);
+    m_errorView->setModal(false);
+
+    m_errorIndicator->setStyleSheet(QStringLiteral("QLabel { color:red; }"));
+    // System messages are the controller's text: never rich text.
+    m_errorIndicator->setTextFormat(Qt::PlainText);
+
+    auto *system = pool->system<QObject>(0);
+    auto *root = qobject_cast<melix::NexalObject *>(system);
+    auto *lastError = root ? qobject_cast<melix::NexalParameter *>(root->findNexalObject(
+                                 QStringLiteral("VirtualLastError"), &melix::NexalParameter::staticMetaObject))
+                           : nullptr;
+    if (lastError) {
+        lastError->connectToObject(m_errorIndicator.data(), SLOT(setText(QString)));
+        lastError->subscribe(this, nullptr, 0, 0.0);
+    } else {
+        m_errorIndicator->setText(QStringLiteral("Error messages cannot be displayed"));
+    }
+
+    connect(m_errorIndicator.data(), &PushLabel::clicked, m_errorView.data(), &QWidget::show);
+    mainWindow->statusBar()->addWidget(m_errorIndicator, 0);
+
+    for (const char *name : {"melixBistateLedError", "melixLabelAllErrors", "melixLabelNewErrors"}) {
+        QWidget *widget = mainWindow->findChild<QWidget *>(QString::fromLatin1(name));
+        if (!widget)
+            continue;
+        auto *filter = new MouseClickEventFilter(widget);
+        connect(filter, &MouseClickEventFilter::clicked, m_errorView.data(), &QWidget::show);
+        widget->installEventFilter(filter);
+    }
 }
 
 QList<ChannelEntry> KYRProDeviceControlBuilderComponent::wynChannelList(const LaserModel &laser)

@@ -2,9 +2,31 @@
 
 #include "MainWindow/autoconnectonstartupcomponent.h"
 #include "MainWindow/commandlineoptions.h"
+#include "MainWindow/diagnosisreportwindow.h"
+#include "MainWindow/iowindow.h"
 #include "MainWindow/kyrproguicomponentfactory.h"
 #include "MainWindow/kyrpromainmenubuttoncomponent.h"
+#include "MainWindow/laserconfigwindow.h"
+#include "MainWindow/laserwindowcustodian.h"
+#include "MainWindow/lockwizardwindow.h"
+#include "MainWindow/motorcalibrationwindow.h"
+#include "MainWindow/parameterwindow.h"
+#include "MainWindow/servicewindow.h"
+#include "MainWindow/zorfwindow.h"
 #include "mainwindowform.h"
+
+#include <BodePlot/bodeplotlaserheadspecificwidget.h>
+#include <BodePlot/bodeplotzorfspecificwidget.h>
+#include <OptimizationProgressMonitor/optimizationprogressmonitorwindow.h>
+#include <ParameterTrace/parametertracewindow.h>
+#include <Pdh/pdhwindow.h>
+#include <Pfd/pfdwindow.h>
+#include <SignalDisplay/cbcwindow.h>
+#include <SignalDisplay/fhgsignaldisplaywindow.h>
+#include <SignalDisplay/mastersignaldisplaywindow.h>
+#include <SignalDisplay/shgsignaldisplaywindow.h>
+#include <SignalDisplay/widescandisplaywindow.h>
+#include <Smc/smcwindow.h>
 
 #include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/kyrprovirtualnexalobjectscomponent.h>
@@ -171,6 +193,17 @@ melix::GuiComponentFactory *MainWindow::createGuiComponentFactory(melix::Resourc
 
     factory->registerComponent(9, new KyrProHelpFileButtonGuiComponent(pool, factory));
 
+    auto *parameterTrace = new ParameterTraceWindow(pool, {}, QStringLiteral("Parameter Trace"), 1000,
+                                                    QStringLiteral(":/config/parameter_trace.ini"),
+                                                    factory);
+    addControllerWindow(factory, parameterTrace, ParameterTraceType);
+    pool->setResource(QVariant::fromValue(parameterTrace), 8);
+
+    auto *zorfBodePlot = new BodePlotZorfSpecificWidget(pool);
+    factory->registerComponent(37, zorfBodePlot);
+    factory->addToSequence(37, windowSequencePosition);
+    pool->addResource(zorfBodePlot, BodePlotZorfSpecificWidget::resourceId);
+
     factory->registerComponent(32, new NexalObjectErrorFeedbackComponent(pool, factory));
     factory->addToSequence(32, windowSequencePosition);
 
@@ -185,6 +218,25 @@ melix::GuiComponentFactory *MainWindow::createGuiComponentFactory(melix::Resourc
     auto *builder = new KYRProDeviceControlBuilderComponent(pool, factory);
     factory->registerComponent(13, builder);
     pool->addResource(builder, KYRProDeviceControlBuilderComponent::resourceId);
+
+    auto *io = new IoWindow(pool, builder->currentSystemModel());
+    addControllerWindow(factory, io, IoType);
+    pool->setResource(QVariant::fromValue(io), 12);
+    auto *parameters = new ParameterWindow(pool, nullptr);
+    addControllerWindow(factory, parameters, ParameterType);
+    pool->setResource(QVariant::fromValue(parameters), 17);
+    auto *service = new ServiceWindow(pool);
+    addControllerWindow(factory, service, ServiceType);
+    pool->setResource(QVariant::fromValue(service), 18);
+    auto *zorf = new ZorfWindow(pool);
+    addControllerWindow(factory, zorf, ZorfType);
+    pool->setResource(QVariant::fromValue(zorf), 19);
+    auto *pdh = new PdhWindow(pool);
+    addControllerWindow(factory, pdh, PdhType);
+    pool->setResource(QVariant::fromValue(pdh), 20);
+    auto *pfd = new PfdWindow(pool);
+    addControllerWindow(factory, pfd, PfdType);
+    pool->setResource(QVariant::fromValue(pfd), 21);
 
     registerLaserWindowComponents(pool, factory);
 
@@ -204,17 +256,71 @@ melix::GuiComponentFactory *MainWindow::createGuiComponentFactory(melix::Resourc
     return factory;
 }
 
+void MainWindow::addControllerWindow(melix::GuiComponentFactory *factory, WidgetGuiComponent *window,
+                                     int type)
+{
+    factory->registerComponent(type, window);
+    factory->addToSequence(type, windowSequencePosition);
+    controllerWindows.append(window);
+}
+
 void MainWindow::registerLaserWindowComponents(melix::ResourcePool *pool,
                                                melix::GuiComponentFactory *factory)
 {
-    Q_UNUSED(factory)
-    // One entry per laser head in laser order; an entry stays null while the
-    // window of its class does not exist.
-    const LaserWindowList empty(4);
-    for (int resource : {13, 14, 15, 16, 22, 23, 27, 28})
-        pool->setResource(QVariant::fromValue(empty), resource);
-    for (int laser = 1; laser <= 4; ++laser)
-        laserWindowGroups.insert(laser, WindowList());
+    // Every per-laser list is kept as guarded window pointers in laser order
+    // (the signal displays two per laser head, then laser 1's SHG and FHG
+    // windows; the optimisation monitors of lasers 1 to 4, then laser 1's
+    // SHG-stage monitor).
+    LaserWindowList signalDisplays;
+    LaserWindowList monitors;
+    LaserWindowList custodians;
+    LaserWindowList laserConfigs;
+    LaserWindowList bodePlots;
+    LaserWindowList motorCalibrations;
+    LaserWindowList lockWizards;
+    LaserWindowList diagnoses;
+    LaserWindowList smcWindows;
+    LaserWindowList cbcWindows;
+
+    auto add = [&](int laser, int type, LaserHeadSpecificWidget *window, LaserWindowList &list,
+                   WindowList &group) {
+        const int id = (laser << 16) + type;
+        factory->registerComponent(id, window);
+        factory->addToSequence(id, windowSequencePosition);
+        list.append(window);
+        group.append(window);
+    };
+
+    for (int n = 1; n <= 4; ++n) {
+        WindowList group;
+        add(n, 19, new MasterSignalDisplayWindow(pool, n, factory), signalDisplays, group);
+        add(n, 20, new WideScanDisplayWindow(pool, n, factory), signalDisplays, group);
+        add(n, 23, new OptimizationProgressMonitorWindow(pool, n, 23), monitors, group);
+        add(n, 27, new LaserWindowCustodian(pool, n, 27), custodians, group);
+        add(n, 28, new LaserConfigWindow(pool, n), laserConfigs, group);
+        add(n, 26, new BodePlotLaserHeadSpecificWidget(pool, n), bodePlots, group);
+        add(n, 30, new MotorCalibrationWindow(pool, n, 30), motorCalibrations, group);
+        add(n, 31, new LockWizardWindow(pool, n, 31), lockWizards, group);
+        add(n, 29, new DiagnosisReportWindow(pool, n, 29), diagnoses, group);
+        add(n, 41, new SmcWindow(pool, n, 41), smcWindows, group);
+        add(n, 42, new CbcWindow(pool, n, 42), cbcWindows, group);
+        laserWindowGroups.insert(n, group);
+    }
+    pool->setResource(QVariant::fromValue(custodians), 13);
+    pool->setResource(QVariant::fromValue(laserConfigs), 22);
+    pool->setResource(QVariant::fromValue(bodePlots), 23);
+    pool->setResource(QVariant::fromValue(motorCalibrations), 14);
+    pool->setResource(QVariant::fromValue(lockWizards), 15);
+    pool->setResource(QVariant::fromValue(diagnoses), 16);
+    pool->setResource(QVariant::fromValue(smcWindows), 27);
+    pool->setResource(QVariant::fromValue(cbcWindows), 28);
+
+    WindowList &laser1 = laserWindowGroups[1];
+    add(1, 21, new ShgSignalDisplayWindow(pool, 1, factory), signalDisplays, laser1);
+    add(1, 22, new FhgSignalDisplayWindow(pool, 1, factory), signalDisplays, laser1);
+    pool->setResource(QVariant::fromValue(signalDisplays), 5);
+    add(1, 24, new OptimizationProgressMonitorWindow(pool, 1, 24), monitors, laser1);
+    pool->setResource(QVariant::fromValue(monitors), 6);
 }
 
 int MainWindow::senderLaser() const

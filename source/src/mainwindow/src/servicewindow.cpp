@@ -53,3 +53,9 @@ bool ServiceWindow::executeJob(const char *job)
     setShowAtSetup();
     return true;
 }
+
+void ServiceWindow::adaptToUserLevel(int level)
+{
+    if (level > 0 && widget())
+        widget()->close();
+}

@@ -51,6 +51,8 @@ protected:
         DeviceDescription::registerResource();
         peer = std::make_unique<testpeer::ScriptedController>(
             testpeer::DeviceModel::fromString(DeviceDescription::xml().toStdString()));
+        // A supported firmware, so that connecting shows no box.
+        peer->setValue("fw-ver", "\"3.5.0\"");
         peer->start();
     }
 
@@ -107,11 +109,15 @@ TEST_F(MainWindowTest, ComponentsRunInTheProductsOrderAndCloseInReverse)
 {
     start(false);
     const QList<int> setup = window->componentFactory()->componentSequence("setup");
-    // The colour governor and the error feedback stand where the window
-    // components are inserted: after the main-window settings (6), before
-    // the dock widgets (7); the style sheet (14) before the builder (13);
-    // no component 11.
-    const QList<int> expected{0, 1, 2, 3, 4, 5, 6, 40, 32, 7, 8, 9, 10, 12, 14, 13, 15, 16, 17};
+    // The colour governor and the window components stand where they are
+    // inserted, each before the earlier ones: after the main-window settings
+    // (6), before the dock widgets (7); laser 4's windows before laser 1's;
+    // the style sheet (14) before the builder (13); no component 11.
+    QList<int> expected{0, 1, 2, 3, 4, 5, 6, 40, 0x10018, 0x10016, 0x10015};
+    for (int laser = 4; laser >= 1; --laser)
+        for (int type : {42, 41, 29, 31, 30, 26, 28, 27, 23, 20, 19})
+            expected << (laser << 16) + type;
+    expected << QList<int>{39, 38, 36, 35, 34, 33, 32, 37, 18, 7, 8, 9, 10, 12, 14, 13, 15, 16, 17};
     EXPECT_EQ(setup, expected);
     EXPECT_EQ(window->componentFactory()->componentSequence("process"), expected);
     QList<int> reversed;
@@ -140,8 +146,19 @@ TEST_F(MainWindowTest, RegistersTheProductsResources)
         SCOPED_TRACE(id);
         const QVariant value = p->getResource(id);
         ASSERT_TRUE(value.canConvert<LaserWindowList>());
-        EXPECT_EQ(value.value<LaserWindowList>().size(), 4);
+        const LaserWindowList windows = value.value<LaserWindowList>();
+        ASSERT_EQ(windows.size(), 4);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_NE(windows.at(n - 1), nullptr);
     }
+    EXPECT_EQ(p->getResource(5).value<LaserWindowList>().size(), 10);
+    EXPECT_EQ(p->getResource(6).value<LaserWindowList>().size(), 5);
+    for (int id : {8, 12, 17, 18, 19, 20, 21, 24})
+        EXPECT_NE(p->getResourceAsQObject(id), nullptr) << id;
+    EXPECT_EQ(window->controllerWindowList().size(), 7);
+    EXPECT_EQ(window->laserWindowGroup(1).size(), 14);
+    for (int n = 2; n <= 4; ++n)
+        EXPECT_EQ(window->laserWindowGroup(n).size(), 11);
     EXPECT_EQ(child<QFrame>("_MainMenuBar")->property("StyleSheetRole").toString(),
               QStringLiteral("MainMenuBar"));
 }

@@ -2,28 +2,65 @@
 #define DEVICECONTROLBUILDER_KYRPRODEVICECONTROLBUILDERCOMPONENT_H
 
 #include "DeviceControlBuilder/channelentry.h"
+#include "DeviceControlBuilder/scanshapeentry.h"
 #include "DeviceControlBuilder/systemmodel.h"
 
 #include <MelixGui/basedevicecontrolbuilder.h>
+#include <MelixNexal/nexalrequesterror.h>
+#include <WindowComponents/laserwindowlist.h>
 #include <WindowComponents/windownameupdater.h>
 
 #include <QList>
 #include <QPointer>
+#include <QVector>
 
+class ErrorView;
+class LaserControllerSpecificWidget;
+class LaserHeadSpecificWidget;
 class LaserModel;
+class PushLabel;
+class QLayout;
 class QTabWidget;
+class QVBoxLayout;
+class SystemModelFittingsObserver;
 
-// The product's device-control builder, resource 4 of the pool. It holds the
-// current interpretation of the controller's system model and the window-name
-// updater, and titles the main window with the controller's identifier.
-// Building the central area (dashboard, single-laser view, the laser tabs and
-// the tool windows' rebuild) arrives with the builder's own change; until then
-// the area keeps what it shows and a laser's tab widget is empty.
+// The product's device-control builder, resource 4 of the pool. It turns the
+// controller's system model into the main window's central area: the connect
+// instructions while no laser head is known, one laser head's tabs (compact
+// view) or the dashboard with one row per laser head. With every applied model
+// it hands the model to the tool windows and keeps them in step with
+// connecting, disconnecting and user-level changes. It also checks the
+// controller's firmware version after each connect and puts the system-message
+// indicator into the status bar.
 class KYRProDeviceControlBuilderComponent : public melix::BaseDeviceControlBuilder
 {
     Q_OBJECT
 public:
     static constexpr int resourceId = 4;
+
+    // Resource ids of the tool windows this builder hands the model to.
+    enum WindowResource {
+        SignalDisplayWindowsResource = 5,
+        OptimizationMonitorWindowsResource = 6,
+        ParameterTraceWindowResource = 8,
+        MainMenuResource = 9,
+        IoWindowResource = 12,
+        LaserWindowCustodiansResource = 13,
+        MotorCalibrationWindowsResource = 14,
+        LockWizardWindowsResource = 15,
+        DiagnosisReportWindowsResource = 16,
+        ParameterWindowResource = 17,
+        ServiceWindowResource = 18,
+        ZorfWindowResource = 19,
+        PdhWindowResource = 20,
+        PfdWindowResource = 21,
+        LaserConfigWindowsResource = 22,
+        BodePlotWindowsResource = 23,
+        ZorfBodePlotWindowResource = 24,
+        ScopeEnginesResource = 25,
+        SmcWindowsResource = 27,
+        CbcWindowsResource = 28
+    };
 
     KYRProDeviceControlBuilderComponent(melix::ResourcePool *pool, QObject *parent);
     ~KYRProDeviceControlBuilderComponent() override;
@@ -31,36 +68,107 @@ public:
     // The builder registered as resource 4 of the pool; null without a pool.
     static KYRProDeviceControlBuilderComponent *instance(melix::ResourcePool *pool);
 
-    // Interprets the model (the device's own when connected) into the
-    // current model. Always true.
+    // Interprets the model (the device's own when connected), warns about
+    // conflicts and applies it, or shows the connect instructions when it has
+    // no laser head. A build asked for while one runs is done right after it,
+    // with the newest model. Always true.
     bool build(QWidget *area, QString systemModel) override;
-    // Creates the window-name updater.
+    // Error indicator, firmware check, fittings observer, window slots and
+    // the window-name updater, in this order.
     void initialize() override;
+    // The framework's checks, then system 0 and its "system-label",
+    // "serial-number" and "fw-ver".
+    bool canSetup(bool report) override;
+    // Failed reads of "system-model" end in the connect instructions; they
+    // are neither logged nor shown.
+    void _logSystemModelError(QDateTime timestamp, melix::NexalRequestError error) override;
+
+    // Replaces the area's content by the view of the current model, unless
+    // that model is already applied.
+    void applySystemModel(QWidget *container);
+    // A new parentless tab widget with the laser head's tabs; the caller owns it.
+    QTabWidget *createLaserTabWidget(const LaserModel &laser);
+    void buildSingleLaserView(QWidget *container);
+    void buildDashboard(QWidget *container);
+    // One line of the connect instructions.
+    static void createConnectInstructions(QVBoxLayout *layout, QWidget *parent, const QString &text);
+
+    // Window registry.
+    void updateControllerWindows();
+    void connectWindowTitles(QWidget *container);
+    void registerLaserWindows(const LaserWindowList &windows);
+    void registerSignalDisplayWindows(const LaserWindowList &windows);
+    QVector<QPointer<LaserControllerSpecificWidget>> controllerWindows() const
+    {
+        return m_controllerWindows;
+    }
+    QVector<QPointer<LaserHeadSpecificWidget>> laserWindows() const { return m_laserWindows; }
 
     // The latest interpretation; empty until the first build.
     const SystemModel &currentSystemModel() const { return m_currentModel; }
+    // The model the current widgets were built from.
+    const SystemModel &appliedSystemModel() const { return m_appliedModel; }
     // The window-name updater; null before "setup".
     WindowNameUpdater *windowNameUpdater() const { return m_windowNameUpdater; }
+    // The system-message indicator in the status bar and its dialog; null
+    // before "setup".
+    PushLabel *errorIndicator() const;
+    ErrorView *errorView() const;
     // The identifier of laser head n from the window-name updater; empty
     // when there is none.
     QString laserHeadIdentifier(int laser) const;
-    // A new parentless tab widget for the laser head's tabs; the caller owns it.
-    QTabWidget *createLaserTabWidget(const LaserModel &laser);
 
     // The head's output channels (an OPO head without 51, 150 and 151), with
     // "WYN Wavelength" (79) right behind the Wyn set wavelength (78) and
     // "TC Temperature" (57) right behind the set temperature (56).
     static QList<ChannelEntry> wynChannelList(const LaserModel &laser);
 
+    // "ErrorNr.: -3 - ErrorMsg.: Not allowed"; "Warning" for positive codes,
+    // no kind for 0.
+    static QString formatNexalRequestError(const melix::NexalRequestError &error);
+
     // The main window's title for the controller identifier.
     static QString mainWindowTitle(const QString &identifier);
 
+public slots:
+    void userLevelChanged(int level);
+    void disconnectingFromLaserController();
+    void connectedToLaserController();
+
 private slots:
+    void _checkFirmwareVersion();
+    void _systemModelInfluencesChanged();
     void updateMainWindowTitle(const QString &identifier);
 
 private:
+    void buildOnce(QWidget *container, const QString &modelString);
+    void showConnectInstructions(QWidget *container);
+    void createErrorIndicator();
+    QMap<int, bool> fittings() const;
+    int systemUserLevel() const;
+    QString connectedControllerSerial() const;
+    LaserWindowList laserWindowList(int resource) const;
+    void showWarning(const QString &title, const QString &text) const;
+    template <typename T>
+    T *controllerWindow(int resource) const;
+
+    SystemModel m_appliedModel;
     SystemModel m_currentModel;
     QPointer<WindowNameUpdater> m_windowNameUpdater;
+    const QList<ScanShapeEntry> m_scanShapes;
+    const QList<ChannelEntry> m_lockInputsBase;
+    const QList<ChannelEntry> m_lockInputsWithPidOutput;
+    const QList<ChannelEntry> m_lockInputs;
+    QVector<QPointer<LaserControllerSpecificWidget>> m_controllerWindows;
+    QVector<QPointer<LaserHeadSpecificWidget>> m_laserWindows;
+
+    QPointer<PushLabel> m_errorIndicator;
+    QPointer<ErrorView> m_errorView;
+    // The instruction lines now shown, so that they are added only once.
+    QList<QPointer<QWidget>> m_instructionLines;
+    // A build asked for while one runs: the newest model and its area.
+    QString m_pendingModel;
+    QPointer<QWidget> m_pendingContainer;
 };
 
 #endif // DEVICECONTROLBUILDER_KYRPRODEVICECONTROLBUILDERCOMPONENT_H

@@ -68,6 +68,8 @@ protected:
                                        melix::GuiComponentFactory *factory);
 
 private:
+    void addControllerWindow(melix::GuiComponentFactory *factory, WidgetGuiComponent *window,
+                             int type);
     void createShortcuts();
     // The laser number of the shortcut that sent the signal; 0 when none.
     int senderLaser() const;

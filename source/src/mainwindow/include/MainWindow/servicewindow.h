@@ -22,6 +22,8 @@ public:
 
 public slots:
     void updateSystemModel(const SystemModel &model, const QString &serial) override;
+    // The service tab is for internal users only: any other level closes it.
+    void adaptToUserLevel(int level);
 
 private:
 

@@ -1,0 +1,443 @@
+// The device-control area of the product's main window against the scripted
+// controller serving the product description: connect instructions, the
+// dashboard and the compact view per system model, conflict and firmware
+// boxes, the status-bar message indicator, and the tool windows kept in step
+// with the model, the connection and the user level.
+
+#include <MainWindow/commandlineoptions.h>
+#include <MainWindow/mainwindow.h>
+#include <MainWindow/servicewindow.h>
+
+#include <Dashboard/dashboardentry.h>
+#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControlBuilder/lasermodel.h>
+#include <DeviceDescription/devicedescription.h>
+#include <SystemMessages/errorview.h>
+#include <WindowComponents/lasercontrollerspecificwidget.h>
+#include <WindowComponents/laserheadspecificwidget.h>
+#include <WindowComponents/laserwindowlist.h>
+
+#include <MelixMain/melixsettings.h>
+#include <MelixMain/resourcepool.h>
+#include <MelixNexal/nexalsystem.h>
+#include <MelixWidgets/pushlabel.h>
+
+#include "testpeer/modaldialoghelper.h"
+#include "testpeer/scriptedcontroller.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+std::string quoted(const std::string &text)
+{
+    return "\"" + text + "\"";
+}
+
+const QStringList instructionTexts{
+    QStringLiteral("Connect to the laser controller (KYRpro)"),
+    QStringLiteral("1. Menu -> Connection Settings and use TCP/IP or Serial Connection"),
+    QStringLiteral("2. Menu -> Connect"), QStringLiteral("3. Enjoy")};
+
+// Records the text and title of every message box shown while it lives and
+// answers it with Ok.
+class BoxRecorder : public QObject
+{
+public:
+    BoxRecorder()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || m_answered.contains(box))
+                return;
+            m_answered.append(box);
+            titles << box->windowTitle();
+            texts << box->text();
+            formats << box->textFormat();
+            if (whileOpen) {
+                auto action = whileOpen;
+                whileOpen = nullptr;
+                action();
+            }
+            box->accept();
+        });
+        m_timer.start();
+    }
+
+    QStringList titles;
+    QStringList texts;
+    QList<Qt::TextFormat> formats;
+    // Runs once inside the first box's event loop, before it is answered.
+    std::function<void()> whileOpen;
+
+private:
+    QTimer m_timer;
+    QList<QPointer<QMessageBox>> m_answered;
+};
+
+class DeviceControlBuildingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DeviceDescription::registerResource();
+        peer = std::make_unique<testpeer::ScriptedController>(
+            testpeer::DeviceModel::fromString(DeviceDescription::xml().toStdString()));
+        peer->setValue("fw-ver", quoted("3.5.2"));
+        peer->setValue("serial-number", quoted("SN-0001"));
+        peer->setValue("system-label", quoted(""));
+        peer->setValue("system-model", quoted(""));
+        peer->start();
+        melix::MelixSettings(melix::MainSettingsGroup).clear();
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->close();
+            delete window.data();
+        }
+        peer->stop();
+    }
+
+    void start(bool connect)
+    {
+        options = std::make_unique<CommandLineOptions>();
+        QStringList arguments{QStringLiteral("melix-kyrpro")};
+        if (connect)
+            arguments << QStringLiteral("--host") << QStringLiteral("127.0.0.1")
+                      << QStringLiteral("--cmd-port") << QString::number(peer->commandPort())
+                      << QStringLiteral("--mon-port") << QString::number(peer->monitorPort());
+        ASSERT_EQ(options->parseArguments(arguments), int(CommandLineOptions::Ready));
+        window = new MainWindow(options.get());
+        ASSERT_TRUE(waitFor([&] { return pool() && pool()->getResourceAsQObject(10); }));
+        ASSERT_TRUE(waitFor([&] { return builder() && builder()->windowNameUpdater(); }));
+        if (connect)
+            ASSERT_TRUE(waitFor([&] { return system() && system()->isConnected(); }));
+    }
+
+    // Changes the device's model and pushes it to the program.
+    void pushModel(const std::string &model)
+    {
+        peer->setValue("system-model", quoted(model));
+        peer->push("system-model");
+    }
+
+    bool waitForModel(const QString &model)
+    {
+        return waitFor([&] { return builder()->systemModel() == model; });
+    }
+
+    melix::ResourcePool *pool() const { return window ? window->resourcePool() : nullptr; }
+    melix::NexalSystem *system() const
+    {
+        return pool() ? qobject_cast<melix::NexalSystem *>(pool()->system<QObject>(0)) : nullptr;
+    }
+    KYRProDeviceControlBuilderComponent *builder() const
+    {
+        return pool() && pool()->hasResource(4) ? KYRProDeviceControlBuilderComponent::instance(pool())
+                                                : nullptr;
+    }
+    QWidget *area() const { return qobject_cast<QWidget *>(pool()->getResourceAsQObject(3)); }
+    QList<DashboardEntry *> rows() const { return area()->findChildren<DashboardEntry *>(); }
+    QStringList instructionLines() const
+    {
+        QStringList lines;
+        for (QLabel *label : area()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (instructionTexts.contains(label->text()))
+                lines << label->text();
+        return lines;
+    }
+    QStringList tabTitles() const
+    {
+        QStringList titles;
+        auto *tabs = area()->findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            titles << tabs->tabText(i);
+        return titles;
+    }
+    template <typename T>
+    T *resource(int id) const
+    {
+        return qobject_cast<T *>(pool()->getResourceAsQObject(id));
+    }
+
+    std::unique_ptr<testpeer::ScriptedController> peer;
+    std::unique_ptr<CommandLineOptions> options;
+    QPointer<MainWindow> window;
+};
+
+TEST_F(DeviceControlBuildingTest, WithoutModelTheInstructionsShowAndTheIndicatorsHide)
+{
+    start(false);
+    EXPECT_EQ(instructionLines(), instructionTexts);
+    for (QLabel *label : area()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_EQ(label->styleSheet(),
+                  QStringLiteral("color: #d9d9d9; font-size: 20; font-weight: 700;"));
+    for (const char *name : {"_Uv266EmissionTransparentWidget", "_OrvalinEmissionTransparentWidget"})
+        EXPECT_TRUE(window->findChild<QWidget *>(QString::fromLatin1(name))->isHidden()) << name;
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(DeviceControlBuildingTest, TheSavedModelGivesItsViewBeforeConnecting)
+{
+    melix::MelixSettings(melix::MainSettingsGroup)
+        .setValue(melix::SettingsKeys::DeviceControlBuildLastModel, QStringLiteral("1:DL-TA 2:DL"));
+    start(false);
+    ASSERT_FALSE(system()->isConnected());
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_TRUE(instructionLines().isEmpty());
+}
+
+TEST_F(DeviceControlBuildingTest, TheDevicesModelBuildsTheDashboardAndANewModelRebuildsIt)
+{
+    peer->setValue("system-model", quoted("1:DL-TA 2:DL"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }));
+    EXPECT_TRUE(instructionLines().isEmpty());
+    for (DashboardEntry *row : rows()) {
+        EXPECT_NE(row->laserControlWindow, nullptr);
+        EXPECT_NE(row->lockWizardWindow, nullptr);
+        EXPECT_NE(row->diagnosisWindow, nullptr);
+        EXPECT_EQ(row->smcWindow, nullptr);
+        EXPECT_FALSE(row->windows.isEmpty());
+    }
+    // Every registered window received the model: 8 controller windows, and
+    // 10 per-laser lists' windows.
+    EXPECT_EQ(builder()->controllerWindows().size(), 8);
+    EXPECT_EQ(builder()->laserWindows().size(), 4 + 4 + 10 + 5 + 4 + 4 + 4 + 4 + 4 + 4);
+
+    // The laser window custodian shows the head's tabs.
+    const LaserWindowList custodians = pool()->getResource(13).value<LaserWindowList>();
+    auto *tabs = custodians.at(0)->widget() ? custodians.at(0)->widget()->findChild<QTabWidget *>()
+                                             : nullptr;
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Laser"));
+
+    pushModel("1:DL-TA");
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }));
+    EXPECT_EQ(pool()->mainSettings()->value(melix::SettingsKeys::DeviceControlBuildLastModel)
+                  .toString(),
+              QStringLiteral("1:DL-TA"));
+}
+
+TEST_F(DeviceControlBuildingTest, AModelDifferingOnlyInConflictsWarnsAndKeepsTheWidgets)
+{
+    peer->setValue("system-model", quoted("1:DL-TA 2:DL"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }));
+    const QList<DashboardEntry *> before = rows();
+
+    BoxRecorder boxes;
+    pushModel("1:DL-TA 2:DL 2:TA");
+    ASSERT_TRUE(waitFor([&] { return boxes.texts.size() == 1; }));
+    EXPECT_EQ(boxes.titles.value(0), QStringLiteral("System Model Conflict"));
+    EXPECT_EQ(boxes.texts.value(0),
+              QStringLiteral("Interpreting the KYRpro's system-model revealed the following "
+                             "conflicts:\n\nMultiple definitions of laser number '2'.\n\nSome "
+                             "features might not be available."));
+    ASSERT_TRUE(waitForModel(QStringLiteral("1:DL-TA 2:DL 2:TA")));
+    EXPECT_EQ(rows(), before);
+}
+
+TEST_F(DeviceControlBuildingTest, AModelPushedWhileTheConflictBoxIsOpenIsTheOneShownAtTheEnd)
+{
+    peer->setValue("system-model", quoted("1:DL 2:DL"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }));
+
+    BoxRecorder boxes;
+    boxes.whileOpen = [&] {
+        pushModel("1:DL-TA");
+        // The push reaches the builder while its box is open.
+        waitForModel(QStringLiteral("1:DL-TA"));
+    };
+    pushModel("1:DL 1:TA");
+    ASSERT_TRUE(waitFor([&] { return boxes.texts.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return builder()->appliedSystemModel().lasers().value(1).hasFeature(LaserModel::OptionTa);
+    }));
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(DeviceControlBuildingTest, NoHeadsTwiceGivesOneSetOfLines)
+{
+    peer->setValue("system-model", quoted("1:DL"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }));
+    pushModel("");
+    ASSERT_TRUE(waitFor([&] { return instructionLines().size() == 4; }));
+    // The earlier view stays above the lines.
+    EXPECT_EQ(rows().size(), 1);
+    builder()->rebuild();
+    builder()->rebuild();
+    EXPECT_EQ(instructionLines(), instructionTexts);
+}
+
+TEST_F(DeviceControlBuildingTest, ViewsFollowTheModel)
+{
+    struct Case {
+        const char *model;
+        bool dashboard;
+        QStringList tabs; // of the compact view, or of laser window n's custodian
+        int custodianLaser;
+    };
+    const QList<Case> cases{
+        {"2:DPSS", false, {QStringLiteral("Laser")}, 2},
+        {"1:DL-SHG-FHG", true,
+         {QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"),
+          QStringLiteral("FHG")},
+         1},
+        {"3:DL-hfc", true,
+         {QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"),
+          QStringLiteral("TZR")},
+         3},
+    };
+    start(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        pushModel(c.model);
+        ASSERT_TRUE(waitFor([&] {
+            return builder()->appliedSystemModel().lasers().size() == 1
+                   && builder()->appliedSystemModel().lasers().contains(uint(c.custodianLaser));
+        }));
+        EXPECT_EQ(!rows().isEmpty(), c.dashboard);
+        if (!c.dashboard) {
+            EXPECT_EQ(tabTitles(), c.tabs);
+            continue;
+        }
+        std::unique_ptr<QTabWidget> tabs(builder()->createLaserTabWidget(
+            builder()->appliedSystemModel().lasers().value(uint(c.custodianLaser))));
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i)
+            titles << tabs->tabText(i);
+        EXPECT_EQ(titles, c.tabs);
+    }
+}
+
+TEST_F(DeviceControlBuildingTest, ControllerWindowsTakeTheSanitisedSerialAndReopenOnConnect)
+{
+    peer->setValue("serial-number", quoted("SN/7 a"));
+    peer->setValue("system-label", quoted("lab 3"));
+    peer->setValue("system-model", quoted("1:DL"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return window->windowTitle() == QStringLiteral("melix-kyrpro - lab 3"); }));
+
+    auto *parameters = qobject_cast<LaserControllerSpecificWidget *>(pool()->getResourceAsQObject(17));
+    ASSERT_NE(parameters, nullptr);
+    ASSERT_NE(parameters->widget(), nullptr);
+    parameters->widget()->show();
+
+    system()->disconnectAsync();
+    ASSERT_TRUE(waitFor([&] { return !system()->isConnected(); }));
+    // Disconnecting closes no window.
+    EXPECT_TRUE(parameters->widget()->isVisible());
+    parameters->widget()->hide();
+
+    system()->connectAsync();
+    ASSERT_TRUE(waitFor([&] { return system()->isConnected(); }));
+    EXPECT_EQ(parameters->settingsGroup(), QStringLiteral("SN_7_a"));
+    EXPECT_TRUE(waitFor([&] { return parameters->widget() && parameters->widget()->isVisible(); }));
+}
+
+TEST_F(DeviceControlBuildingTest, UserLevelChangesRebuildADpssHeadAndCloseLevelBoundWindows)
+{
+    peer->setPassword(0, "internal-pw");
+    peer->setValue("system-model", quoted("1:DPSS"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return !tabTitles().isEmpty(); }));
+    system()->changeUserLevel(0, QStringLiteral("internal-pw"));
+    ASSERT_TRUE(waitFor([&] { return system()->userLevel() == 0; }));
+    // The internal view of a DPSS head is the dashboard.
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }));
+
+    auto *service = qobject_cast<ServiceWindow *>(pool()->getResourceAsQObject(18));
+    ASSERT_NE(service, nullptr);
+    ASSERT_NE(service->widget(), nullptr);
+    service->widget()->show();
+    const LaserWindowList diagnoses = pool()->getResource(16).value<LaserWindowList>();
+    QWidget *diagnosis = diagnoses.at(0)->createWidget();
+    ASSERT_NE(diagnosis, nullptr);
+    diagnosis->show();
+
+    builder()->userLevelChanged(1);
+    EXPECT_FALSE(service->widget()->isVisible());
+    EXPECT_TRUE(diagnosis->isVisible());
+    builder()->userLevelChanged(2);
+    EXPECT_FALSE(diagnosis->isVisible());
+
+    system()->changeUserLevel(3, QString());
+    ASSERT_TRUE(waitFor([&] { return system()->userLevel() == 3; }));
+    EXPECT_TRUE(waitFor([&] { return rows().isEmpty() && tabTitles() == QStringList{"Laser"}; }));
+}
+
+TEST_F(DeviceControlBuildingTest, AFailedFirmwareReadIsReportedWithItsError)
+{
+    peer->script(testpeer::Verb::ParamRef, "fw-ver", testpeer::Reply::error(-5, "Timeout"));
+    BoxRecorder boxes;
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return boxes.titles.size() == 1; }));
+    EXPECT_EQ(boxes.titles.at(0), QStringLiteral("Firmware Version Error"));
+    EXPECT_EQ(boxes.texts.at(0),
+              QStringLiteral("Could not read the device firmware version:\nErrorNr.: -5 - "
+                             "ErrorMsg.: Timeout\n\nThe program might not work as expected!"));
+}
+
+TEST_F(DeviceControlBuildingTest, TheLastSystemMessageShowsLiterallyAndAClickOpensTheMessages)
+{
+    start(true);
+    PushLabel *indicator = builder()->errorIndicator();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->styleSheet(), QStringLiteral("QLabel { color:red; }"));
+    EXPECT_EQ(indicator->textFormat(), Qt::PlainText);
+    const std::string message = "2026-12-17T10:00:00.000Z A 3 (0000042) <b>Pump</b> &amp; fail";
+    peer->setValue("system-messages:latest-message", quoted(message));
+    peer->push("system-messages:latest-message");
+    EXPECT_TRUE(waitFor([&] { return indicator->text().contains(QStringLiteral("<b>Pump</b> &amp;")); }));
+
+    ASSERT_NE(builder()->errorView(), nullptr);
+    EXPECT_FALSE(builder()->errorView()->isVisible());
+    QTest::mouseClick(indicator, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return builder()->errorView()->isVisible(); }));
+    builder()->errorView()->hide();
+
+    // The main window's message counters open it too.
+    auto *counter = window->findChild<QWidget *>(QStringLiteral("melixLabelNewErrors"));
+    ASSERT_NE(counter, nullptr);
+    QTest::mouseClick(counter, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return builder()->errorView()->isVisible(); }));
+}
+
+TEST(FormatNexalRequestError, KindFollowsTheSignOfTheCode)
+{
+    struct Case {
+        int code;
+        const char *text;
+        const char *expected;
+    };
+    const QList<Case> cases{{-3, "Not allowed", "ErrorNr.: -3 - ErrorMsg.: Not allowed"},
+                            {2, "x", "WarningNr.: 2 - WarningMsg.: x"},
+                            {0, "x", "Nr.: 0 - Msg.: x"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(KYRProDeviceControlBuilderComponent::formatNexalRequestError(
+                      melix::NexalRequestError(c.code, QString::fromLatin1(c.text))),
+                  QString::fromLatin1(c.expected));
+}
+
+} // namespace
