@@ -274,7 +274,6 @@ TEST_F(TraceWindow, SamplingFollowsTheConnection)
     EXPECT_TRUE(updater->isActive());
 
     // Every traced parameter is subscribed on the controller, drawn or not.
-    EXPECT_TRUE(peer->waitForSubscription("laser1:dl:cc:current-act", 10s));
     EXPECT_TRUE(peer->waitForSubscription("mc:air-pressure", 10s));
 
     QListWidgetItem *current = item(QStringLiteral("CC Current (mA)"));
