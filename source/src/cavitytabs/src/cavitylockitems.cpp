@@ -10,20 +10,23 @@ QList<QPair<QString, int>> localOscillatorAmplitudes()
             {QStringLiteral("0.065 Vpp"), 40}, {QStringLiteral("0.017 Vpp"), 63}};
 }
 
-QList<ChannelEntry> cavityRelockInputSignals(const QString &stage, bool offerIntraCavitySignal)
+QList<ChannelEntry> cavityRelockInputSignals(const QString &stage, bool offerIntraCavitySignal,
+                                             bool offerRejectionSignal)
 {
     QList<ChannelEntry> entries;
     if (offerIntraCavitySignal)
         entries << ChannelEntry(stage + QStringLiteral(" Intra-Cav. Signal"), 1, QStringLiteral("V"));
-    entries << ChannelEntry(stage + QStringLiteral(" Power"), 4, QStringLiteral("mW"))
-            << ChannelEntry(stage + QStringLiteral(" Cav. Rej. Signal"), 5, QStringLiteral("V"));
+    entries << ChannelEntry(stage + QStringLiteral(" Power"), 4, QStringLiteral("mW"));
+    if (offerRejectionSignal)
+        entries << ChannelEntry(stage + QStringLiteral(" Cav. Rej. Signal"), 5, QStringLiteral("V"));
     return entries;
 }
 
-void applyRelockInputPrecision(int inputValue, const QList<QDoubleSpinBox *> &spinBoxes)
+void applyRelockInputPrecision(int inputValue, const QList<int> &fiveDecimalInputs,
+                               const QList<QDoubleSpinBox *> &spinBoxes)
 {
     int decimals = 0;
-    if (inputValue == 1 || inputValue == 5)
+    if (fiveDecimalInputs.contains(inputValue))
         decimals = 5;
     else if (inputValue == 4)
         decimals = 2;

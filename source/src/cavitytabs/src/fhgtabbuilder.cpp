@@ -120,5 +120,6 @@ void FhgTabBuilder::setButtonManager(TavrelbuttonManager *manager)
 
 void FhgTabBuilder::_relockInputSignalValueChanged(int value)
 {
-    applyRelockInputPrecision(value, {m_form->_ReLockLevelLowSpinBox, m_form->_ReLockHysteresisSpinBox});
+    // Both voltage signals get 5 decimals, the power 2.
+    applyRelockInputPrecision(value, {1, 5}, {m_form->_ReLockLevelLowSpinBox, m_form->_ReLockHysteresisSpinBox});
 }

@@ -11,8 +11,14 @@ namespace cavitytabs {
 void createUnitSwitcher(QObject *parent, QObject *channelBox, const QList<ChannelEntry> &units,
                         const QList<QPair<QWidget *, QString>> &spinBoxes)
 {
+    createUnitSwitcher(parent, channelBox->property("ParameterName").toString(), units, spinBoxes);
+}
+
+void createUnitSwitcher(QObject *parent, const QString &channelParameter, const QList<ChannelEntry> &units,
+                        const QList<QPair<QWidget *, QString>> &spinBoxes)
+{
     auto *settings = new SpinBoxUnitSwitcherSettings();
-    settings->setChannelParameter(channelBox->property("ParameterName").toString());
+    settings->setChannelParameter(channelParameter);
     QList<SpinBoxUnitSwitcherSettings::UnitEntry> entries;
     for (const ChannelEntry &entry : units)
         entries << SpinBoxUnitSwitcherSettings::UnitEntry(entry.value.toInt(), entry.unit);

@@ -17,6 +17,9 @@ namespace cavitytabs {
 // gets its trailing text behind the unit (none when empty).
 void createUnitSwitcher(QObject *parent, QObject *channelBox, const QList<ChannelEntry> &units,
                         const QList<QPair<QWidget *, QString>> &spinBoxes);
+// The same on the channel parameter of that name.
+void createUnitSwitcher(QObject *parent, const QString &channelParameter, const QList<ChannelEntry> &units,
+                        const QList<QPair<QWidget *, QString>> &spinBoxes);
 
 } // namespace cavitytabs
 

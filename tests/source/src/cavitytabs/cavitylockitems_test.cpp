@@ -37,21 +37,31 @@ TEST(CavityLockItems, RelockInputsWithAndWithoutTheIntraCavitySignal)
     const QList<ChannelEntry> withoutIntraCavity = cavityRelockInputSignals(QStringLiteral("FHG"), false);
     ASSERT_EQ(withoutIntraCavity.size(), 2);
     EXPECT_EQ(withoutIntraCavity[0].value.toInt(), 4);
+    const QList<ChannelEntry> withoutRejection = cavityRelockInputSignals(QStringLiteral("SHG"), true, false);
+    ASSERT_EQ(withoutRejection.size(), 2);
+    EXPECT_EQ(withoutRejection[0].name, QStringLiteral("SHG Intra-Cav. Signal"));
+    EXPECT_EQ(withoutRejection[1].name, QStringLiteral("SHG Power"));
 }
 
 TEST(CavityLockItems, RelockPrecisionByInput)
 {
+    // The FHG tab gives both voltage signals 5 decimals, the SHG tab only the
+    // intra-cavity signal.
     struct Case
     {
+        QList<int> fiveDecimalInputs;
         int input;
         int expected;
     };
-    for (const Case &c : {Case{1, 5}, Case{4, 2}, Case{5, 5}, Case{7, 3}, Case{0, 3}}) {
+    const QList<int> fhg{1, 5};
+    const QList<int> shg{1};
+    for (const Case &c : {Case{fhg, 1, 5}, Case{fhg, 4, 2}, Case{fhg, 5, 5}, Case{fhg, 7, 3}, Case{fhg, 0, 3},
+                          Case{shg, 1, 5}, Case{shg, 4, 2}, Case{shg, 5, 3}}) {
         QDoubleSpinBox threshold;
         QDoubleSpinBox hysteresis;
         threshold.setDecimals(3);
         hysteresis.setDecimals(3);
-        applyRelockInputPrecision(c.input, {&threshold, &hysteresis});
+        applyRelockInputPrecision(c.input, c.fiveDecimalInputs, {&threshold, &hysteresis});
         EXPECT_EQ(threshold.decimals(), c.expected) << c.input;
         EXPECT_EQ(hysteresis.decimals(), c.expected) << c.input;
     }

@@ -18,13 +18,15 @@ class QDoubleSpinBox;
 QList<QPair<QString, int>> localOscillatorAmplitudes();
 
 // The relock input signals of a cavity stage ("FHG", "SHG"): the intra-cavity
-// signal (1, "V") only when offered, then the power (4, "mW") and the cavity
-// rejection signal (5, "V").
-QList<ChannelEntry> cavityRelockInputSignals(const QString &stage, bool offerIntraCavitySignal);
+// signal (1, "V") when offered, the power (4, "mW"), and the cavity rejection
+// signal (5, "V") when offered.
+QList<ChannelEntry> cavityRelockInputSignals(const QString &stage, bool offerIntraCavitySignal,
+                                             bool offerRejectionSignal = true);
 
 // The precision of the relock threshold and hysteresis for an input value:
-// 5 decimals for 1 and 5, 2 for 4, each spin box in order; any other value
-// changes nothing.
-void applyRelockInputPrecision(int inputValue, const QList<QDoubleSpinBox *> &spinBoxes);
+// 5 decimals for the inputs listed, 2 for 4 (the power), each spin box in
+// order; any other value changes nothing.
+void applyRelockInputPrecision(int inputValue, const QList<int> &fiveDecimalInputs,
+                               const QList<QDoubleSpinBox *> &spinBoxes);
 
 #endif // CAVITYTABS_CAVITYLOCKITEMS_H

@@ -1,4 +1,4 @@
-#include "fhg.h"
+#include "cavitylockform.h"
 
 #include "cavityformwidgets.h"
 
@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <deque>
 
 using namespace cavityform;
 
@@ -57,17 +59,30 @@ QGroupBox *groupBox(QWidget *parent, const char *objectName)
 
 } // namespace
 
-QLabel *Fhg::textLabel(QWidget *parent, const char *text, const char *objectName)
+QLabel *CavityLockForm::textLabel(QWidget *parent, const char *text, const char *objectName)
 {
     QLabel *result = label(parent, objectName);
     m_texts.append({result, text});
     return result;
 }
 
-void Fhg::setupUi(QWidget *form)
+void CavityLockForm::setupStage(QWidget *form, const Stage &stage)
 {
+    m_context = QString::fromLatin1(stage.formName);
     if (form->objectName().isEmpty())
-        form->setObjectName(QStringLiteral("Fhg"));
+        form->setObjectName(m_context);
+    if (stage.size.isValid())
+        form->resize(stage.size);
+    // The stage's device names; the widgets copy them at once.
+    std::deque<QByteArray> names;
+    auto p = [&](const QByteArray &rest) {
+        names.push_back(QByteArray("laser1:nlo:") + stage.path + ':' + rest);
+        return names.back().constData();
+    };
+    auto pd = [&](const QByteArray &rest) {
+        names.push_back(QByteArray("laser1:nlo:pd:") + stage.path + rest);
+        return names.back().constData();
+    };
     auto remember = [this](QWidget *widget, const char *text) { m_texts.append({widget, text}); };
 
     auto *columns = new QHBoxLayout(form);
@@ -80,13 +95,13 @@ void Fhg::setupUi(QWidget *form)
     {
         auto *rows = new QFormLayout(_CavityScanGroupBox);
         QWidget *w = _CavityScanGroupBox;
-        scanEnableButton = enable(w, "laser1:nlo:fhg:scan:enabled", true);
+        scanEnableButton = enable(w, p("scan:enabled"), true);
         remember(scanEnableButton, "Enable");
         rows->setLayout(0, QFormLayout::FieldRole, field(scanEnableButton));
-        scanAmplitudeSpinBox = ranged(w, nullptr, "laser1:nlo:fhg:scan:amplitude", " Vpp", 5, false, -99999, 99999);
+        scanAmplitudeSpinBox = ranged(w, nullptr, p("scan:amplitude"), " Vpp", 5, false, -99999, 99999);
         rows->setWidget(1, QFormLayout::LabelRole, textLabel(w, "Scan Amplitude"));
         rows->setLayout(1, QFormLayout::FieldRole, field(scanAmplitudeSpinBox));
-        scanOffsetSpinBox = ranged(w, nullptr, "laser1:nlo:fhg:scan:offset", " V", 5, false, -99999, 99999);
+        scanOffsetSpinBox = ranged(w, nullptr, p("scan:offset"), " V", 5, false, -99999, 99999);
         rows->setWidget(2, QFormLayout::LabelRole, textLabel(w, "Scan Offset"));
         rows->setLayout(2, QFormLayout::FieldRole, field(scanOffsetSpinBox));
         _CavityScanSettingsExtenderPushLabel = pushLabel(w, "_CavityScanSettingsExtenderPushLabel");
@@ -95,31 +110,40 @@ void Fhg::setupUi(QWidget *form)
         rows->setWidget(4, QFormLayout::SpanningRole, _CavityScanSettingsExtenderWidget);
         auto *extender = new QFormLayout(_CavityScanSettingsExtenderWidget);
         extender->setContentsMargins(0, 0, 0, 0);
-        scanFrequencySpinBox = ranged(_CavityScanSettingsExtenderWidget, nullptr, "laser1:nlo:fhg:scan:frequency", " Hz",
+        scanFrequencySpinBox = ranged(_CavityScanSettingsExtenderWidget, nullptr, p("scan:frequency"), " Hz",
                                       1, false, 0, 99999999);
         extender->addRow(textLabel(_CavityScanSettingsExtenderWidget, "Scan Frequency"), field(scanFrequencySpinBox));
     }
 
-    // TC - Crystal.
-    _TcCrystalGroupBox = groupBox(form, "_TcCrystalGroupBox");
-    remember(_TcCrystalGroupBox, "TC - Crystal");
-    {
-        auto *rows = new QFormLayout(_TcCrystalGroupBox);
-        QWidget *w = _TcCrystalGroupBox;
-        tcEnableButton = enable(w, "laser1:nlo:fhg:tc:enabled", true);
-        remember(tcEnableButton, "Enable");
-        rows->setLayout(0, QFormLayout::FieldRole, field(tcEnableButton));
-        tcSetTemperatureSpinBox = ranged(w, nullptr, "laser1:nlo:fhg:tc:temp-set", " °C", 2, false, -999, 999);
-        rows->setWidget(1, QFormLayout::LabelRole, textLabel(w, "Set Temperature"));
-        rows->setLayout(1, QFormLayout::FieldRole, field(tcSetTemperatureSpinBox));
-        tcActualTemperatureLabel = new MelixBoxLabel(w);
-        tcActualTemperatureLabel->setProperty("ParameterName", QStringLiteral("laser1:nlo:fhg:tc:temp-act"));
-        tcActualTemperatureLabel->setProperty("FloatPrecision", 2);
-        tcActualTemperatureLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        remember(tcActualTemperatureLabel, " °C     ");
-        rows->setWidget(2, QFormLayout::LabelRole, textLabel(w, "Actual Temperature"));
-        rows->setLayout(2, QFormLayout::FieldRole, field(tcActualTemperatureLabel));
-    }
+    // The temperature controllers: the crystal's, and the cavity's where the
+    // stage has one.
+    auto temperatureBox = [&](const char *objectName, const char *title, const char *path,
+                              MelixLedToggleButton *&enableButton, MelixDoubleSpinBox *&setSpinBox,
+                              MelixBoxLabel *&actualLabel) {
+        QGroupBox *box = groupBox(form, objectName);
+        remember(box, title);
+        auto *rows = new QFormLayout(box);
+        const QByteArray prefix = QByteArray(path) + ':';
+        enableButton = enable(box, p(prefix + "enabled"), true);
+        remember(enableButton, "Enable");
+        rows->setLayout(0, QFormLayout::FieldRole, field(enableButton));
+        setSpinBox = ranged(box, nullptr, p(prefix + "temp-set"), " °C", 2, false, -999, 999);
+        rows->setWidget(1, QFormLayout::LabelRole, textLabel(box, "Set Temperature"));
+        rows->setLayout(1, QFormLayout::FieldRole, field(setSpinBox));
+        actualLabel = new MelixBoxLabel(box);
+        actualLabel->setProperty("ParameterName", QString::fromLatin1(p(prefix + "temp-act")));
+        actualLabel->setProperty("FloatPrecision", 2);
+        actualLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        remember(actualLabel, " °C     ");
+        rows->setWidget(2, QFormLayout::LabelRole, textLabel(box, "Actual Temperature"));
+        rows->setLayout(2, QFormLayout::FieldRole, field(actualLabel));
+        return box;
+    };
+    _TcCrystalGroupBox = temperatureBox("_TcCrystalGroupBox", "TC - Crystal", "tc", tcEnableButton,
+                                        tcSetTemperatureSpinBox, tcActualTemperatureLabel);
+    if (stage.cavityTemperature)
+        _TcCavityGroupBox = temperatureBox("_TcCavityGroupBox", "TC - Cavity", "cavity-tc", cavityTcEnableButton,
+                                           cavityTcSetTemperatureSpinBox, cavityTcActualTemperatureLabel);
 
     // Cavity ReLock.
     _ReLockGroupBox = groupBox(form, "_ReLockGroupBox");
@@ -127,7 +151,7 @@ void Fhg::setupUi(QWidget *form)
     {
         auto *items = new QVBoxLayout(_ReLockGroupBox);
         QWidget *w = _ReLockGroupBox;
-        reLockEnableButton = enable(w, "laser1:nlo:fhg:lock:relock:enabled", false);
+        reLockEnableButton = enable(w, p("lock:relock:enabled"), false);
         remember(reLockEnableButton, "Enable");
         items->addLayout(field(reLockEnableButton));
         _ReLockExtenderPushLabel = pushLabel(w, "_ReLockExtenderPushLabel");
@@ -137,12 +161,12 @@ void Fhg::setupUi(QWidget *form)
         remember(_ReLockSettingsSubGroupBox, "Settings");
         auto *settings = new QFormLayout(_ReLockSettingsSubGroupBox);
         QWidget *s = _ReLockSettingsSubGroupBox;
-        _ReLockInputSignalComboBox = comboBox(s, "_ReLockInputSignalComboBox", "laser1:nlo:fhg:lock:window:input-channel");
+        _ReLockInputSignalComboBox = comboBox(s, "_ReLockInputSignalComboBox", p("lock:window:input-channel"));
         settings->addRow(textLabel(s, "Input Signal"), field(_ReLockInputSignalComboBox));
-        reLockAmplitudeSpinBox = ranged(s, nullptr, "laser1:nlo:fhg:lock:relock:amplitude", " Vpp", keep, true, -99999,
+        reLockAmplitudeSpinBox = ranged(s, nullptr, p("lock:relock:amplitude"), " Vpp", keep, true, -99999,
                                         99999);
         settings->addRow(textLabel(s, "Amplitude"), field(reLockAmplitudeSpinBox));
-        reLockFrequencySpinBox = ranged(s, nullptr, "laser1:nlo:fhg:lock:relock:frequency", " Hz", 1, true, 0, 999999);
+        reLockFrequencySpinBox = ranged(s, nullptr, p("lock:relock:frequency"), " Hz", 1, true, 0, 999999);
         settings->addRow(textLabel(s, "Frequency"), field(reLockFrequencySpinBox));
         items->addWidget(_ReLockSettingsSubGroupBox);
 
@@ -150,13 +174,13 @@ void Fhg::setupUi(QWidget *form)
         remember(_ReLockLockDetectionSubGroupBox, "Lock Detection");
         auto *detection = new QFormLayout(_ReLockLockDetectionSubGroupBox);
         QWidget *d = _ReLockLockDetectionSubGroupBox;
-        _ReLockLevelLowSpinBox = ranged(d, "_ReLockLevelLowSpinBox", "laser1:nlo:fhg:lock:window:threshold", " V", keep,
+        _ReLockLevelLowSpinBox = ranged(d, "_ReLockLevelLowSpinBox", p("lock:window:threshold"), " V", keep,
                                         true, -99999, 99999);
         detection->addRow(textLabel(d, "Threshold"), field(_ReLockLevelLowSpinBox));
-        _ReLockHysteresisSpinBox = ranged(d, "_ReLockHysteresisSpinBox", "laser1:nlo:fhg:lock:window:level-hysteresis",
+        _ReLockHysteresisSpinBox = ranged(d, "_ReLockHysteresisSpinBox", p("lock:window:level-hysteresis"),
                                           " V", keep, true, -99999, 99999);
         detection->addRow(textLabel(d, "Hysteresis"), field(_ReLockHysteresisSpinBox));
-        reLockDelaySpinBox = ranged(d, nullptr, "laser1:nlo:fhg:lock:relock:delay", " s", 2, true, 0, 99999);
+        reLockDelaySpinBox = ranged(d, nullptr, p("lock:relock:delay"), " s", 2, true, 0, 99999);
         detection->addRow(textLabel(d, "Delay"), field(reLockDelaySpinBox));
         items->addWidget(_ReLockLockDetectionSubGroupBox);
     }
@@ -186,7 +210,7 @@ void Fhg::setupUi(QWidget *form)
     {
         auto *items = new QVBoxLayout(_LockSettingsGroupBox);
         QWidget *w = _LockSettingsGroupBox;
-        _LockEnableLedToggleButton = enableButton(w, "_LockEnableLedToggleButton", "laser1:nlo:fhg:lock:lock-enabled",
+        _LockEnableLedToggleButton = enableButton(w, "_LockEnableLedToggleButton", p("lock:lock-enabled"),
                                                   false);
         remember(_LockEnableLedToggleButton, "Enable");
         items->addLayout(field(_LockEnableLedToggleButton));
@@ -195,10 +219,10 @@ void Fhg::setupUi(QWidget *form)
         remember(generalGroupBox, "General");
         auto *general = new QFormLayout(generalGroupBox);
         QWidget *g = generalGroupBox;
-        _PidSelectionComboBox = comboBox(g, "_PidSelectionComboBox", "laser1:nlo:fhg:lock:pid-selection");
+        _PidSelectionComboBox = comboBox(g, "_PidSelectionComboBox", p("lock:pid-selection"));
         general->setWidget(0, QFormLayout::LabelRole, textLabel(g, "PID Selection"));
         general->setLayout(0, QFormLayout::FieldRole, field(_PidSelectionComboBox));
-        setpointSpinBox = spinBox(g, nullptr, "laser1:nlo:fhg:lock:setpoint", " V", keep, false);
+        setpointSpinBox = spinBox(g, nullptr, p("lock:setpoint"), " V", keep, false);
         general->setWidget(1, QFormLayout::LabelRole, textLabel(g, "Set Level"));
         general->setLayout(1, QFormLayout::FieldRole, field(setpointSpinBox));
         _PidSelectionFeedForwardPushLabel = pushLabel(g, "_PidSelectionFeedForwardPushLabel");
@@ -208,15 +232,15 @@ void Fhg::setupUi(QWidget *form)
         feedForwardLayout = new QFormLayout(_PidSelectionFeedForwardWidget);
         feedForwardLayout->setContentsMargins(0, 0, 0, 0);
         QWidget *f = _PidSelectionFeedForwardWidget;
-        pdhGainSpinBox = ranged(f, nullptr, "laser1:nlo:pd:fhg-pdh-rf:gain", " V/V", 2, false, 0, 9999);
+        pdhGainSpinBox = ranged(f, nullptr, pd("-pdh-rf:gain"), " V/V", 2, false, 0, 9999);
         feedForwardLayout->setWidget(0, QFormLayout::LabelRole, textLabel(f, "PDH Photo Diode Gain"));
         feedForwardLayout->setLayout(0, QFormLayout::FieldRole, field(pdhGainSpinBox));
-        feedForwardEnableButton = enable(f, "laser1:nlo:fhg:pc:feedforward-enabled", true);
+        feedForwardEnableButton = enable(f, p("pc:feedforward-enabled"), true);
         remember(feedForwardEnableButton, "Enable");
         _CavityLockFeedForwardLabel = textLabel(f, "Cavity Feed Forward", "_CavityLockFeedForwardLabel");
         feedForwardLayout->setWidget(1, QFormLayout::LabelRole, _CavityLockFeedForwardLabel);
         feedForwardLayout->setLayout(1, QFormLayout::FieldRole, field(feedForwardEnableButton));
-        feedForwardFactorSpinBox = ranged(f, nullptr, "laser1:nlo:fhg:pc:feedforward-factor", " V/V", 4, false, -9999,
+        feedForwardFactorSpinBox = ranged(f, nullptr, p("pc:feedforward-factor"), " V/V", 4, false, -9999,
                                           9999);
         _CavityLockFeedForwardFactorLabel = textLabel(f, "Cavity Feed Forward Factor",
                                                       "_CavityLockFeedForwardFactorLabel");
@@ -228,21 +252,21 @@ void Fhg::setupUi(QWidget *form)
         remember(_LocalOscillatorGroupBox, "Local Oscillator");
         auto *oscillator = new QFormLayout(_LocalOscillatorGroupBox);
         QWidget *o = _LocalOscillatorGroupBox;
-        localOscillatorEnableButton = enable(o, "laser1:nlo:fhg:lock:local-oscillator:enabled", true);
+        localOscillatorEnableButton = enable(o, p("lock:local-oscillator:enabled"), true);
         remember(localOscillatorEnableButton, "Enable");
         oscillator->setLayout(0, QFormLayout::FieldRole, field(localOscillatorEnableButton));
         _LocalOscillatorAplitudeComboBox = comboBox(o, "_LocalOscillatorAplitudeComboBox",
-                                                    "laser1:nlo:fhg:lock:local-oscillator:attenuation-raw");
+                                                    p("lock:local-oscillator:attenuation-raw"));
         oscillator->setWidget(1, QFormLayout::LabelRole, textLabel(o, "Amplitude"));
         oscillator->setLayout(1, QFormLayout::FieldRole, field(_LocalOscillatorAplitudeComboBox));
-        localOscillatorPhaseSpinBox = spinBox(o, nullptr, "laser1:nlo:fhg:lock:local-oscillator:phase-shift", " °", 1,
+        localOscillatorPhaseSpinBox = spinBox(o, nullptr, p("lock:local-oscillator:phase-shift"), " °", 1,
                                               false);
         oscillator->setWidget(2, QFormLayout::LabelRole, textLabel(o, "Phase"));
         oscillator->setLayout(2, QFormLayout::FieldRole, field(localOscillatorPhaseSpinBox));
         melix_command_button = new MelixCommandButton(o);
         melix_command_button->setObjectName(QStringLiteral("melix_command_button"));
         melix_command_button->setProperty("CommandName",
-                                          QStringLiteral("laser1:nlo:fhg:lock:local-oscillator:auto-pdh"));
+                                          QString::fromLatin1(p("lock:local-oscillator:auto-pdh")));
         remember(melix_command_button, "DozuZOD");
         oscillator->setLayout(3, QFormLayout::FieldRole, field(melix_command_button));
         items->addWidget(_LocalOscillatorGroupBox);
@@ -259,36 +283,52 @@ void Fhg::setupUi(QWidget *form)
     remember(_PidSlowGroupBox, "PID Slow");
     {
         auto *grid = new QGridLayout(_PidSlowGroupBox);
-        gain(_PidSlowGroupBox, grid, 0, 0, "Gain", "laser1:nlo:fhg:lock:pid2:gain:all", nullptr, 2, 9999.99);
-        gain(_PidSlowGroupBox, grid, 0, 3, "P", "laser1:nlo:fhg:lock:pid2:gain:p", " V/V", 4, 9999.9999);
-        gain(_PidSlowGroupBox, grid, 1, 0, "I", "laser1:nlo:fhg:lock:pid2:gain:i", " V/V/ms", 4, 9999.9999);
+        gain(_PidSlowGroupBox, grid, 0, 0, "Gain", p("lock:pid2:gain:all"), nullptr, 2, 9999.99);
+        gain(_PidSlowGroupBox, grid, 0, 3, "P", p("lock:pid2:gain:p"), " V/V", 4, 9999.9999);
+        gain(_PidSlowGroupBox, grid, 1, 0, "I", p("lock:pid2:gain:i"), " V/V/ms", 4, 9999.9999);
         grid->addItem(new QSpacerItem(20, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 2);
     }
     _PidFastGroupBox = groupBox(form, "_PidFastGroupBox");
     remember(_PidFastGroupBox, "PID Fast");
     {
         auto *grid = new QGridLayout(_PidFastGroupBox);
-        gain(_PidFastGroupBox, grid, 0, 0, "Gain", "laser1:nlo:fhg:lock:pid1:gain:all", nullptr, 2, 9999.99);
-        gain(_PidFastGroupBox, grid, 0, 3, "P", "laser1:nlo:fhg:lock:pid1:gain:p", " V/V", 4, 9999.9999);
-        gain(_PidFastGroupBox, grid, 1, 0, "I", "laser1:nlo:fhg:lock:pid1:gain:i", " V/V/ms", 4, 9999.9999);
-        gain(_PidFastGroupBox, grid, 1, 3, "D", "laser1:nlo:fhg:lock:pid1:gain:d", " V/V*µs", 4, 9999.9999);
+        gain(_PidFastGroupBox, grid, 0, 0, "Gain", p("lock:pid1:gain:all"), nullptr, 2, 9999.99);
+        gain(_PidFastGroupBox, grid, 0, 3, "P", p("lock:pid1:gain:p"), " V/V", 4, 9999.9999);
+        gain(_PidFastGroupBox, grid, 1, 0, "I", p("lock:pid1:gain:i"), " V/V/ms", 4, 9999.9999);
+        gain(_PidFastGroupBox, grid, 1, 3, "D", p("lock:pid1:gain:d"), " V/V*µs", 4, 9999.9999);
         grid->addItem(new QSpacerItem(20, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 2);
-        iCutoffCheckBox = checkBox(_PidFastGroupBox, nullptr, "laser1:nlo:fhg:lock:pid1:gain:i-cutoff-enabled");
+        iCutoffCheckBox = checkBox(_PidFastGroupBox, nullptr, p("lock:pid1:gain:i-cutoff-enabled"));
         remember(iCutoffCheckBox, "Use I cut-off");
         grid->addWidget(iCutoffCheckBox, 2, 1);
-        grid->addWidget(ranged(_PidFastGroupBox, nullptr, "laser1:nlo:fhg:lock:pid1:gain:i-cutoff", " Hz", 2, true,
+        grid->addWidget(ranged(_PidFastGroupBox, nullptr, p("lock:pid1:gain:i-cutoff"), " Hz", 2, true,
                                -9999999, 9999999),
                         2, 4);
     }
 
+    if (stage.analogGain) {
+        _AnalogGainGroupBox = groupBox(form, "_AnalogGainGroupBox");
+        remember(_AnalogGainGroupBox, "P Analog");
+        auto *row = new QHBoxLayout(_AnalogGainGroupBox);
+        row->addWidget(textLabel(_AnalogGainGroupBox, "P"));
+        analogGainSpinBox = ranged(_AnalogGainGroupBox, nullptr, p("lock:analog-dl-gain:p-gain"), " V/V", 4, false, 0,
+                                   9999.9999);
+        row->addWidget(analogGainSpinBox);
+        row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    }
+
+    leftColumn = left;
     left->addWidget(_CavityScanGroupBox);
     left->addWidget(_TcCrystalGroupBox);
+    if (_TcCavityGroupBox)
+        left->addWidget(_TcCavityGroupBox);
     left->addWidget(_ReLockGroupBox);
     left->addWidget(_MasterLaserGroupBox);
     left->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     right->addWidget(_LockSettingsGroupBox);
     right->addWidget(_PidSlowGroupBox);
     right->addWidget(_PidFastGroupBox);
+    if (_AnalogGainGroupBox)
+        right->addWidget(_AnalogGainGroupBox);
     right->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     columns->addLayout(left);
     columns->addLayout(right);
@@ -297,9 +337,10 @@ void Fhg::setupUi(QWidget *form)
     retranslateUi(form);
 }
 
-void Fhg::retranslateUi(QWidget *form)
+void CavityLockForm::retranslateUi(QWidget *form)
 {
-    auto tr = [](const char *text) { return QCoreApplication::translate("Fhg", text); };
+    const QByteArray context = m_context.toLatin1();
+    auto tr = [&](const char *text) { return QCoreApplication::translate(context.constData(), text); };
     form->setWindowTitle(tr("Form"));
     for (const auto &entry : qAsConst(m_texts)) {
         QWidget *widget = entry.first;
