@@ -4,7 +4,12 @@
 #include "DeviceControlBuilder/lasermodel.h"
 #include "DeviceControlBuilder/parametertabbuilder.h"
 
+#include "DeviceControlBuilder/systemmodelfittingsobserver.h"
+
 #include <CavityTabs/fhgtabbuilder.h>
+#include <CavityTabs/opotabbuilder.h>
+#include <CavityTabs/optimizationstabilizationtabbuilder.h>
+#include <CavityTabs/shgtabbuilder.h>
 #include <CavityTabs/relocktabbuilder.h>
 #include <CavityTabs/scanandlocktabbuilder.h>
 #include <Dashboard/dashboardentry.h>
@@ -94,12 +99,11 @@ void setWindow(DashboardEntry *entry, WidgetGuiComponent *window, WidgetGuiCompo
         entry->windows.append(QPointer<WidgetGuiComponent>(window));
 }
 
-// The parameter tab follows the user level through its slot of that name.
+// The parameter tab follows the user level.
 void adaptParameterTab(QWidget *widget, int level)
 {
-    auto *tab = qobject_cast<ParameterTabBuilder *>(widget);
-    if (tab && tab->metaObject()->indexOfMethod("setUserLevel(int)") >= 0)
-        QMetaObject::invokeMethod(tab, "setUserLevel", Qt::DirectConnection, Q_ARG(int, level));
+    if (auto *tab = qobject_cast<ParameterTabBuilder *>(widget))
+        tab->setUserLevel(level);
 }
 
 } // namespace
@@ -155,8 +159,9 @@ void KYRProDeviceControlBuilderComponent::initialize()
         connect(system, &melix::AbstractSystem::connected, this,
                 &KYRProDeviceControlBuilderComponent::_checkFirmwareVersion);
 
-    // The software fittings observer comes with its own change; until then
-    // the model is interpreted without software fittings.
+    m_fittingsObserver = new SystemModelFittingsObserver(this);
+    connect(m_fittingsObserver.data(), &SystemModelFittingsObserver::fittingsChanged, this,
+            &KYRProDeviceControlBuilderComponent::_systemModelInfluencesChanged);
 
     if (system) {
         connect(system, &melix::AbstractSystem::connected, this,
@@ -184,7 +189,7 @@ ErrorView *KYRProDeviceControlBuilderComponent::errorView() const
 
 QMap<int, bool> KYRProDeviceControlBuilderComponent::fittings() const
 {
-    return QMap<int, bool>();
+    return m_fittingsObserver ? m_fittingsObserver->fittings() : QMap<int, bool>();
 }
 
 int KYRProDeviceControlBuilderComponent::systemUserLevel() const
@@ -363,14 +368,17 @@ QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const Lase
             tabs->addTab(new ReLockTabBuilder(laser, inputs, lockOutputsB, nullptr),
                          QStringLiteral("ReLock"));
         }
-        // The OPO, SHG and optimisation/stabilisation tabs come with their own
-        // modules; the FHG tab follows the SHG stage.
-        if (shg && fhg)
-            tabs->addTab(new FhgTabBuilder(laser, nullptr), QStringLiteral("FHG"));
-        Q_UNUSED(opo)
-        Q_UNUSED(servo)
-        Q_UNUSED(wyn)
-        Q_UNUSED(optimization)
+        if (opo)
+            tabs->addTab(new OpoTabBuilder(nullptr), QStringLiteral("OPO"));
+        if (shg) {
+            tabs->addTab(new ShgTabBuilder(laser, nullptr), QStringLiteral("SHG"));
+            if (fhg)
+                tabs->addTab(new FhgTabBuilder(laser, nullptr), QStringLiteral("FHG"));
+        }
+        if (!opo)
+            tabs->addTab(new OptimizationStabilizationTabBuilder(laser, nullptr),
+                         servo || wyn || optimization ? QStringLiteral("Optimization/Stabilization")
+                                                      : QStringLiteral("Stabilization"));
     }
 
     if (laser.hasTzrCavity())

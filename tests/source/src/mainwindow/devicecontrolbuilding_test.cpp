@@ -300,13 +300,24 @@ TEST_F(DeviceControlBuildingTest, ViewsFollowTheModel)
     const QList<Case> cases{
         {"2:DPSS", false, {QStringLiteral("Laser")}, 2},
         {"1:DL-SHG-FHG", true,
-         {QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"),
-          QStringLiteral("FHG")},
+         {QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"), QStringLiteral("SHG"),
+          QStringLiteral("FHG"), QStringLiteral("Stabilization")},
          1},
         {"3:DL-hfc", true,
          {QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"),
-          QStringLiteral("TZR")},
+          QStringLiteral("Stabilization"), QStringLiteral("TZR")},
          3},
+        {"1:DL-OPO", true,
+         {QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"), QStringLiteral("OPO")},
+         1},
+        {"1:DL-SHG-servo", true,
+         {QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"), QStringLiteral("SHG"),
+          QStringLiteral("Optimization/Stabilization")},
+         1},
+        {"2:DL-SHG", true,
+         {QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"), QStringLiteral("SHG"),
+          QStringLiteral("Stabilization")},
+         2},
     };
     start(true);
     for (const Case &c : cases) {
