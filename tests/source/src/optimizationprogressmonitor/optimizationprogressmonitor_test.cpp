@@ -151,17 +151,12 @@ TEST_F(OptimizationMonitor, StoreNamesPerVariant)
     EXPECT_EQ(OptimizationProgressMonitorWidget::storeName(1, false), QStringLiteral("nlo_optimization_progress"));
 }
 
-// Disabled for now: against the scripted controller only the first of the
-// widget's "(add" telegrams arrives on the monitoring line, so the later
-// progress parameters are never subscribed there. To be enabled once that is
-// understood.
-TEST_F(OptimizationMonitor, DISABLED_PlotsTheArraysPushedWhileShown)
+TEST_F(OptimizationMonitor, PlotsTheArraysPushedWhileShown)
 {
     connectToPeer();
     OptimizationProgressMonitorWidget widget(1, false, head(QStringLiteral("1:DL-TA-SHG-servo"), 1));
     widget.show();
-    ASSERT_TRUE(peer->waitForSubscription("laser1:nlo:power-optimization:progress-data-shg",
-                                          std::chrono::milliseconds(10000)));
+    ASSERT_TRUE(subscribed("laser1:nlo:power-optimization:progress-data-shg"));
 
     pushBinary("laser1:nlo:power-optimization:progress-data-shg", floats({1.5f, 2.25f, -4.0f}));
     QwtPlotCurve *shg = widget.curve(2);
@@ -192,11 +187,7 @@ TEST_F(OptimizationMonitor, DISABLED_PlotsTheArraysPushedWhileShown)
     EXPECT_EQ(log.texts().size(), warnings);
 }
 
-// Disabled for now: against the scripted controller only the first of the
-// widget's "(add" telegrams arrives on the monitoring line, so the later
-// progress parameters are never subscribed there. To be enabled once that is
-// understood.
-TEST_F(OptimizationMonitor, DISABLED_SubscribesOnlyWhileShown)
+TEST_F(OptimizationMonitor, SubscribesOnlyWhileShown)
 {
     connectToPeer();
     OptimizationProgressMonitorWidget widget(2, true, head(QStringLiteral("1:DL 2:DL-TA-opt_amp"), 2));
@@ -205,18 +196,18 @@ TEST_F(OptimizationMonitor, DISABLED_SubscribesOnlyWhileShown)
                                             "laser2:dl:power-optimization:progress-data-fiber"};
     widget.show();
     for (const std::string &path : paths)
-        ASSERT_TRUE(peer->waitForSubscription(path, std::chrono::milliseconds(10000))) << path;
+        ASSERT_TRUE(subscribed(path)) << path;
     for (const testpeer::Subscription &subscription : peer->subscriptions())
         if (subscription.path.find("power-optimization") != std::string::npos)
             EXPECT_EQ(subscription.intervalMs, 100) << subscription.path;
 
     widget.hide();
     for (const std::string &path : paths)
-        EXPECT_TRUE(peer->waitForNoSubscription(path, std::chrono::milliseconds(10000))) << path;
+        EXPECT_TRUE(unsubscribed(path)) << path;
 
     widget.show();
     for (const std::string &path : paths)
-        EXPECT_TRUE(peer->waitForSubscription(path, std::chrono::milliseconds(10000))) << path;
+        EXPECT_TRUE(subscribed(path)) << path;
 }
 
 class OptimizationWindows : public melixtest::ProductDevice

@@ -274,7 +274,8 @@ TEST_F(TraceWindow, SamplingFollowsTheConnection)
     EXPECT_TRUE(updater->isActive());
 
     // Every traced parameter is subscribed on the controller, drawn or not.
-    EXPECT_TRUE(peer->waitForSubscription("mc:air-pressure", 10s));
+    EXPECT_TRUE(subscribed("mc:air-pressure"));
+    EXPECT_TRUE(subscribed("laser1:dl:cc:current-act"));
 
     QListWidgetItem *current = item(QStringLiteral("CC Current (mA)"));
     ASSERT_NE(current, nullptr);

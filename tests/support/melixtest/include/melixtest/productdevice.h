@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,17 @@ protected:
     {
         return waitFor([&] { return peer->received(testpeer::Line::Command).find(text) != std::string::npos; },
                        timeoutMs);
+    }
+
+    // Waits, with the event loop running (the device layer sends from it),
+    // until the controller holds a subscription of the path, or none.
+    bool subscribed(const std::string &path, int timeoutMs = 10000) const
+    {
+        return waitFor([&] { return peer->waitForSubscription(path, std::chrono::milliseconds(0)); }, timeoutMs);
+    }
+    bool unsubscribed(const std::string &path, int timeoutMs = 10000) const
+    {
+        return waitFor([&] { return peer->waitForNoSubscription(path, std::chrono::milliseconds(0)); }, timeoutMs);
     }
 
     // How often the text arrived on the command line.
