@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the GUI program with the arguments given,
-# for example: scripts/run.sh --host 127.0.0.1
+# Installs what is missing, builds, and starts the GUI program.
+# With arguments (for example --host 192.168.1.20) it starts only the program with them.
+# Without arguments it first starts the scripted test controller serving the product's
+# device description on free loopback ports, connects the program to it, and ends the
+# controller when the program ends: a demonstration without hardware.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -20,7 +23,32 @@ if [ ! -x "$PROGRAM" ]; then
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found. Start it under a virtual display with:"
-  echo "     xvfb-run -a $PROGRAM $*"
+  echo "     xvfb-run -a scripts/run.sh $*"
   exit 1
 fi
-exec "$PROGRAM" "$@"
+if [ "$#" -gt 0 ]; then
+  exec "$PROGRAM" "$@"
+fi
+
+CONTROLLER=build/tests/support/scripted-controller
+DESCRIPTION=build/source/src/devicedescription/device-control.xml
+PORTS=$(mktemp)
+"$CONTROLLER" --description "$DESCRIPTION" --cmd-port 0 --mon-port 0 --push-mode always \
+  --set 'system-model="1:DL-TA-SHG-servo 2:DL"' >"$PORTS" 2>&1 &
+CONTROLLER_PID=$!
+trap 'kill "$CONTROLLER_PID" 2>/dev/null || true; rm -f "$PORTS"' EXIT
+for _ in $(seq 1 50); do
+  grep -q "monitoring port:" "$PORTS" && break
+  sleep 0.1
+done
+CMD_PORT=$(sed -n 's/^command port: //p' "$PORTS")
+MON_PORT=$(sed -n 's/^monitoring port: //p' "$PORTS")
+if [ -z "$CMD_PORT" ] || [ -z "$MON_PORT" ]; then
+  echo "run: the scripted controller did not start:"
+  cat "$PORTS"
+  exit 1
+fi
+echo "run: no --host given: a scripted demonstration controller serves the product's description"
+echo "     on 127.0.0.1, command port $CMD_PORT, monitoring port $MON_PORT (model \"1:DL-TA-SHG-servo 2:DL\")."
+echo "     Start with --host ADDRESS to connect to a real controller."
+"$PROGRAM" --host 127.0.0.1 --cmd-port "$CMD_PORT" --mon-port "$MON_PORT"
