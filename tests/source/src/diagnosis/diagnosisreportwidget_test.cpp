@@ -108,6 +108,13 @@ protected:
         return w.findChild<T *>(QString::fromLatin1(name));
     }
 
+    // The device layer sends each next "(add" from the event loop, so this
+    // waits with the event loop running rather than in the controller's wait.
+    bool waitForSubscription(const std::string &path) const
+    {
+        return waitFor([&] { return peer->waitForSubscription(path, 0ms); });
+    }
+
     int executions(const std::string &path) const
     {
         int n = 0;
@@ -178,7 +185,7 @@ TEST_F(DiagnosisReportTest, RefusedStartGivesRequestFailureAndStaysUsable)
     EXPECT_EQ(child<QProgressBar>(widget, "progressBar")->maximum(), 100);
 }
 
-TEST_F(DiagnosisReportTest, DISABLED_ReadyTwicePrintsOnceAndSavesTheBytesUnchanged)
+TEST_F(DiagnosisReportTest, ReadyTwicePrintsOnceAndSavesTheBytesUnchanged)
 {
     connectToPeer();
     QByteArray report("BIN\0\x01\xff\r\n report \n\0end", 21);
@@ -201,7 +208,7 @@ TEST_F(DiagnosisReportTest, DISABLED_ReadyTwicePrintsOnceAndSavesTheBytesUnchang
     widget.systemReportPrintResponse(QVariant(), melix::NexalRequestError(), &other);
     EXPECT_EQ(child<QProgressBar>(widget, "progressBar")->maximum(), 0);
 
-    ASSERT_TRUE(peer->waitForSubscription("laser1:diagnosis:ready", 10s));
+    ASSERT_TRUE(waitForSubscription("laser1:diagnosis:ready"));
     peer->setValue("laser1:diagnosis:ready", "#t");
     peer->push("laser1:diagnosis:ready");
     peer->push("laser1:diagnosis:ready");
@@ -310,7 +317,7 @@ TEST_F(DiagnosisReportTest, FileNames)
         << name.toStdString();
 }
 
-TEST_F(DiagnosisReportTest, DISABLED_ScanStatesProgressAndAbort)
+TEST_F(DiagnosisReportTest, ScanStatesProgressAndAbort)
 {
     connectToPeer();
     peer->setPushMode(testpeer::PushMode::Manual);
@@ -325,7 +332,7 @@ TEST_F(DiagnosisReportTest, DISABLED_ScanStatesProgressAndAbort)
 
     for (const char *path : {"laser1:diagnosis:smc-scan:active", "laser1:diagnosis:smc-scan:progress",
                              "laser1:diagnosis:mode-map:active", "laser1:diagnosis:mode-map:progress"})
-        ASSERT_TRUE(peer->waitForSubscription(path, 10s)) << path;
+        ASSERT_TRUE(waitForSubscription(path)) << path;
     peer->setValue("laser1:diagnosis:smc-scan:active", "#t");
     peer->setValue("laser1:diagnosis:smc-scan:progress", "42");
     peer->setValue("laser1:diagnosis:mode-map:active", "#t");
@@ -341,7 +348,9 @@ TEST_F(DiagnosisReportTest, DISABLED_ScanStatesProgressAndAbort)
     EXPECT_FALSE(child<QWidget>(widget, "currentStepSpinbox")->isEnabled());
     EXPECT_FALSE(child<QWidget>(widget, "voltageStepSpinbox")->isEnabled());
     EXPECT_FALSE(child<QWidget>(widget, "settleTimeSpinbox")->isEnabled());
-    EXPECT_TRUE(smcInfo->isVisibleTo(&widget));
+    // The texts show while a scan runs; their groups follow the options, which are off here.
+    EXPECT_TRUE(smcInfo->isVisibleTo(child<QWidget>(widget, "smcScanControlGroupbox")));
+    EXPECT_TRUE(mapInfo->isVisibleTo(child<QWidget>(widget, "modeMapControlGroupbox")));
 
     smcAbort->click();
     EXPECT_FALSE(smcAbort->isEnabled());
@@ -349,9 +358,12 @@ TEST_F(DiagnosisReportTest, DISABLED_ScanStatesProgressAndAbort)
     mapAbort->click();
     EXPECT_FALSE(mapAbort->isEnabled());
     EXPECT_EQ(mapInfo->text(), QStringLiteral("Mode map aborting..."));
+    ASSERT_TRUE(waitFor([&] {
+        return executions("laser1:diagnosis:smc-scan:abort") >= 1 && executions("laser1:diagnosis:mode-map:abort") >= 1;
+    }));
+    ASSERT_TRUE(commandLineSettled());
     EXPECT_EQ(executions("laser1:diagnosis:smc-scan:abort"), 1);
     EXPECT_EQ(executions("laser1:diagnosis:mode-map:abort"), 1);
-
 }
 
 TEST_F(DiagnosisReportTest, ScanOptionsFollowTheUserLevel)
