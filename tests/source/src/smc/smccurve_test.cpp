@@ -54,10 +54,14 @@ TEST_F(SmcCurveTest, AFrameIsDrawnWhenTheYRecordArrives)
     EXPECT_TRUE(log.atLeast(melix::LogMessage::Warning).isEmpty());
     QSignalSpy xArrived(curve->xParameter(), qOverload<QByteArray>(&melix::NexalBinaryParameter::valueChanged));
     QSignalSpy yArrived(curve->yParameter(), qOverload<QByteArray>(&melix::NexalBinaryParameter::valueChanged));
+    // The fixture's one-value records arrive twice each, read once and with
+    // the subscription; none may land after the records pushed below.
+    ASSERT_TRUE(waitFor([&] { return xArrived.size() >= 2 && yArrived.size() >= 2; }));
+    const QVector<QPointF> first = samples(curve->plotCurve());
 
     pushRecord(scanPath(1, "output"), floatRecord({0.0, 0.5, 1.0}));
     ASSERT_TRUE(waitFor([&] { return curve->observer().xAxis().size() == 3; }));
-    EXPECT_EQ(curve->plotCurve()->dataSize(), 0u) << "x alone waits for y";
+    EXPECT_EQ(samples(curve->plotCurve()), first) << "x alone waits for y";
 
     pushRecord(scanPath(1, "PD1"), floatRecord({2.0, 3.0, 4.0}));
     ASSERT_TRUE(waitFor([&] { return curve->plotCurve()->dataSize() == 3; }));
@@ -86,12 +90,12 @@ TEST_F(SmcCurveTest, AFrameIsDrawnWhenTheYRecordArrives)
     EXPECT_FALSE(xArrived.isEmpty());
 }
 
-TEST_F(SmcCurveTest, DISABLED_SubscribesBothRecordsAndQueriesThemOnce)
+TEST_F(SmcCurveTest, SubscribesBothRecordsAndQueriesThemOnce)
 {
     connectToPeer();
     auto curve = makeCurve(2, SmcScanData::Sum);
-    ASSERT_TRUE(peer->waitForSubscription("laser2:dl:smc:scan:data:output", 10s));
-    ASSERT_TRUE(peer->waitForSubscription("laser2:dl:smc:scan:data:sum", 10s))
+    ASSERT_TRUE(waitForSubscription("laser2:dl:smc:scan:data:output"));
+    ASSERT_TRUE(waitForSubscription("laser2:dl:smc:scan:data:sum"))
         << peer->received(testpeer::Line::Monitor);
     ASSERT_TRUE(commandReceived("(param-ref 'laser2:dl:smc:scan:data:sum)"));
     for (const testpeer::Subscription &subscription : peer->subscriptions()) {
@@ -100,10 +104,10 @@ TEST_F(SmcCurveTest, DISABLED_SubscribesBothRecordsAndQueriesThemOnce)
         }
     }
     curve.reset();
-    EXPECT_TRUE(peer->waitForNoSubscription("laser2:dl:smc:scan:data:sum", 10s));
+    EXPECT_TRUE(waitForNoSubscription("laser2:dl:smc:scan:data:sum"));
 }
 
-TEST_F(SmcCurveTest, DISABLED_SelectedPlateauSegment)
+TEST_F(SmcCurveTest, SelectedPlateauSegment)
 {
     connectToPeer();
     PlateauResultDescription description = makePlateauResultDescription(1);
@@ -154,7 +158,7 @@ TEST_F(SmcCurveTest, DISABLED_SelectedPlateauSegment)
     }
 }
 
-TEST_F(SmcCurveTest, DISABLED_PlateauDotsFollowTheRecords)
+TEST_F(SmcCurveTest, PlateauDotsFollowTheRecords)
 {
     connectToPeer();
     SmcCurveDescription signal =
@@ -183,12 +187,12 @@ protected:
     }
 };
 
-TEST_F(LowerCasePd1, DISABLED_ThePd1WordReachesTheControllersLowerCaseRecord)
+TEST_F(LowerCasePd1, ThePd1WordReachesTheControllersLowerCaseRecord)
 {
     connectToPeer();
     auto curve = makeCurve(1, SmcScanData::Pd1);
     ASSERT_NE(curve->yParameter(), nullptr);
-    ASSERT_TRUE(peer->waitForSubscription("laser1:dl:smc:scan:data:pd1", 10s));
+    ASSERT_TRUE(waitForSubscription("laser1:dl:smc:scan:data:pd1"));
     pushRecord(scanPath(1, "output"), floatRecord({1.0, 2.0}));
     pushRecord(scanPath(1, "pd1"), floatRecord({3.0, 4.0}));
     ASSERT_TRUE(waitFor([&] { return curve->plotCurve()->dataSize() == 2; }));
@@ -218,6 +222,10 @@ TEST_F(WithoutSumRecord, TheCurveReportsTheMissingRecordAndStaysEmpty)
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
     EXPECT_TRUE(errors.first().contains(QStringLiteral("laser1:dl:smc:scan:data:sum"))) << errors.first().toStdString();
     EXPECT_TRUE(errors.first().contains(QStringLiteral("SMC Sum")));
+    // The fixture's one-value record arrives twice, read once and with the
+    // subscription, before the record pushed below.
+    QSignalSpy xArrived(curve->xParameter(), qOverload<QByteArray>(&melix::NexalBinaryParameter::valueChanged));
+    ASSERT_TRUE(waitFor([&] { return xArrived.size() >= 2; }));
     pushRecord(scanPath(1, "output"), floatRecord({1.0, 2.0}));
     ASSERT_TRUE(waitFor([&] { return curve->observer().xAxis().size() == 2; }));
     EXPECT_EQ(curve->plotCurve()->dataSize(), 0u);

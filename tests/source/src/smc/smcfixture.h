@@ -113,24 +113,37 @@ protected:
         }
     }
 
+    // The device layer sends each next "(add" and "(remove" from the event
+    // loop, so these wait with the event loop running: blocking in the
+    // controller's own wait would hold back every telegram after the first.
+    bool waitForSubscription(const std::string &path) const
+    {
+        return waitFor([&] { return peer->waitForSubscription(path, 0ms); });
+    }
+
+    bool waitForNoSubscription(const std::string &path) const
+    {
+        return waitFor([&] { return peer->waitForNoSubscription(path, 0ms); });
+    }
+
     // Sets the record and pushes it once the controller has its subscription.
     void pushRecord(const std::string &path, const QByteArray &bytes)
     {
-        ASSERT_TRUE(peer->waitForSubscription(path, 10s)) << path;
+        ASSERT_TRUE(waitForSubscription(path)) << path;
         peer->setValue(path, testpeer::Literal::binary(bytes.toStdString()));
         peer->push(path);
     }
 
     void pushReal(const std::string &path, double value)
     {
-        ASSERT_TRUE(peer->waitForSubscription(path, 10s)) << path;
+        ASSERT_TRUE(waitForSubscription(path)) << path;
         peer->setValue(path, testpeer::Literal::real(value));
         peer->push(path);
     }
 
     void pushInt(const std::string &path, int value)
     {
-        ASSERT_TRUE(peer->waitForSubscription(path, 10s)) << path;
+        ASSERT_TRUE(waitForSubscription(path)) << path;
         peer->setValue(path, std::to_string(value));
         peer->push(path);
     }

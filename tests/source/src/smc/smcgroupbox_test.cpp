@@ -83,25 +83,42 @@ protected:
     void makeBox(int laser = 1)
     {
         connectToPeer();
+        const std::string prefix = "laser" + std::to_string(laser);
+        state = find<melix::NexalIntParameter>(QString::fromStdString(prefix + ":dl:smc:state"));
+        ASSERT_NE(state, nullptr);
+        auto *enabled = find<melix::NexalBoolParameter>(QString::fromStdString(prefix + ":dl:smc:enabled"));
+        ASSERT_NE(enabled, nullptr);
+        QSignalSpy firstState(state, qOverload<int>(&melix::NexalIntParameter::valueChanged));
+        QSignalSpy firstEnabled(enabled, qOverload<bool>(&melix::NexalBoolParameter::valueChanged));
         box = std::make_unique<SmcGroupBox>(LaserModel(uint(laser)));
         melix::integrateMelixObjects(box.get(), pool.get());
         box->show();
-        const std::string prefix = "laser" + std::to_string(laser);
-        ASSERT_TRUE(peer->waitForSubscription(prefix + ":dl:smc:state", 10s));
-        ASSERT_TRUE(peer->waitForSubscription(prefix + ":dl:smc:enabled", 10s));
+        ASSERT_TRUE(waitForSubscription(prefix + ":dl:smc:state"));
+        ASSERT_TRUE(waitForSubscription(prefix + ":dl:smc:enabled"));
+        // The values that come with the subscriptions are in before the test
+        // acts, so none of them can end a watch it starts.
+        ASSERT_TRUE(waitFor([&] { return !firstState.isEmpty() && !firstEnabled.isEmpty(); }));
+        // From here on the monitoring line carries only what a test pushes:
+        // no late copy of an earlier value checks the button or ends a watch.
+        peer->setPushMode(testpeer::PushMode::Manual);
         ASSERT_TRUE(commandLineSettled());
         button = box->findChild<MelixLedToggleButton *>(QStringLiteral("smc_enabled_button"));
         ASSERT_NE(button, nullptr);
-        state = find<melix::NexalIntParameter>(QString::fromStdString(prefix + ":dl:smc:state"));
-        ASSERT_NE(state, nullptr);
     }
 
-    // Pushes the state and waits until the device layer has delivered it.
+    // Pushes the state and waits until the device layer has delivered this
+    // value (an earlier one may still be on its way).
     void pushState(int value, int laser = 1)
     {
         QSignalSpy arrived(state, qOverload<int>(&melix::NexalIntParameter::valueChanged));
         pushInt("laser" + std::to_string(laser) + ":dl:smc:state", value);
-        ASSERT_TRUE(waitFor([&] { return !arrived.isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] {
+            for (const QList<QVariant> &arguments : arrived) {
+                if (arguments.value(0).toInt() == value)
+                    return true;
+            }
+            return false;
+        })) << "state " << value;
     }
 
     std::unique_ptr<KYRProVirtualNexalObjectsComponent> virtualObjects;
@@ -168,8 +185,8 @@ TEST_F(SmcGroupBoxTest, FormAndBindings)
     ASSERT_TRUE(commandLineSettled());
     EXPECT_TRUE(log.atLeast(melix::LogMessage::Warning).isEmpty())
         << log.atLeast(melix::LogMessage::Warning).join('\n').toStdString();
-    ASSERT_TRUE(peer->waitForSubscription("laser2:dl:smc:enabled", 10s));
-    ASSERT_TRUE(peer->waitForSubscription("laser2:dl:smc:state", 10s));
+    ASSERT_TRUE(waitForSubscription("laser2:dl:smc:enabled"));
+    ASSERT_TRUE(waitForSubscription("laser2:dl:smc:state"));
 }
 
 struct WatchCase
@@ -189,7 +206,7 @@ class SmcStateWatch : public SmcGroupBoxTest, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(SmcStateWatch, DISABLED_AfterEnabling)
+TEST_P(SmcStateWatch, AfterEnabling)
 {
     const WatchCase &c = GetParam();
     ASSERT_NO_FATAL_FAILURE(makeBox());
@@ -221,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WatchCase{"failed_at_once", {9}, 1, false}),
     [](const ::testing::TestParamInfo<WatchCase> &info) { return std::string(info.param.name); });
 
-TEST_F(SmcGroupBoxTest, DISABLED_EnablingAgainRestartsTheWatch)
+TEST_F(SmcGroupBoxTest, EnablingAgainRestartsTheWatch)
 {
     ASSERT_NO_FATAL_FAILURE(makeBox());
     FailureBoxes boxes;
@@ -231,16 +248,21 @@ TEST_F(SmcGroupBoxTest, DISABLED_EnablingAgainRestartsTheWatch)
     button->click();
     ASSERT_TRUE(commandReceived("(param-set! 'laser1:dl:smc:enabled #f)"));
     EXPECT_FALSE(box->isWatchingState()) << "unchecking starts no watch";
+    // The reads after both writes are in, so the button stays unchecked.
+    ASSERT_TRUE(commandLineSettled());
+    ASSERT_FALSE(button->isChecked());
     button->click();
     EXPECT_TRUE(box->isWatchingState());
     pushState(9);
     EXPECT_EQ(boxes.count, 1);
 }
 
-TEST_F(SmcGroupBoxTest, DISABLED_TheDevicesEnableValueChecksTheButtonWithoutAWrite)
+TEST_F(SmcGroupBoxTest, TheDevicesEnableValueChecksTheButtonWithoutAWrite)
 {
     ASSERT_NO_FATAL_FAILURE(makeBox());
-    pushInt("laser1:dl:smc:enabled", 1);
+    ASSERT_TRUE(waitForSubscription("laser1:dl:smc:enabled"));
+    peer->setValue("laser1:dl:smc:enabled", "#t");
+    peer->push("laser1:dl:smc:enabled");
     ASSERT_TRUE(waitFor([&] { return button->isChecked(); }));
     peer->setValue("laser1:dl:smc:enabled", "#f");
     peer->push("laser1:dl:smc:enabled");
@@ -250,7 +272,7 @@ TEST_F(SmcGroupBoxTest, DISABLED_TheDevicesEnableValueChecksTheButtonWithoutAWri
     EXPECT_FALSE(box->isWatchingState());
 }
 
-TEST_F(SmcGroupBoxTest, DISABLED_BandwidthWritesItsItemData)
+TEST_F(SmcGroupBoxTest, BandwidthWritesItsItemData)
 {
     ASSERT_NO_FATAL_FAILURE(makeBox());
     auto *bandwidth = box->findChild<MelixComboBox *>(QStringLiteral("smc_bandwidth"));
@@ -260,7 +282,7 @@ TEST_F(SmcGroupBoxTest, DISABLED_BandwidthWritesItsItemData)
     ASSERT_TRUE(commandReceived("(param-set! 'laser1:dl:smc:bandwidth-selection 2)"));
 }
 
-TEST_F(SmcGroupBoxTest, DISABLED_TheLampShowsFailedUnstableActiveAndOff)
+TEST_F(SmcGroupBoxTest, TheLampShowsFailedUnstableActiveAndOff)
 {
     ASSERT_NO_FATAL_FAILURE(makeBox());
     auto *led = qobject_cast<MelixQuadStateLED *>(button->led());

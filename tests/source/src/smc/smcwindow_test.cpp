@@ -69,7 +69,7 @@ protected:
         window->widget()->resize(1400, 1000);
         window->widget()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window->widget()));
-        ASSERT_TRUE(peer->waitForSubscription("laser2:dl:smc:pid:setpoint", 10s));
+        ASSERT_TRUE(waitForSubscription("laser2:dl:smc:pid:setpoint"));
         ASSERT_TRUE(commandLineSettled());
     }
 
@@ -213,17 +213,20 @@ TEST_F(SmcWindowTest, OptionsShowAndHideTheDiagrams)
     }
 }
 
-TEST_F(SmcWindowTest, DISABLED_HidingEndsTheViewsSubscriptionsButNotTheCurves)
+TEST_F(SmcWindowTest, HidingEndsTheViewsSubscriptionsButNotTheCurves)
 {
     ASSERT_NO_FATAL_FAILURE(openWindow());
     for (const char *path : {"laser2:dl:smc:pid:setpoint", "laser2:dl:pc:voltage-out", "laser2:dl:smc:pd:stokes",
                              "laser2:dl:smc:scan:data:output", "laser2:dl:smc:scan:data:stokes",
-                             "laser2:dl:smc:scan:data:plateaus", "laser2:dl:smc:result:plateau-slope"})
-        ASSERT_TRUE(peer->waitForSubscription(path, 10s)) << path;
+                             "laser2:dl:smc:scan:data:PD1", "laser2:dl:smc:scan:data:plateaus",
+                             "laser2:dl:smc:result:plateau-slope"})
+        ASSERT_TRUE(waitForSubscription(path)) << path;
     window->widget()->hide();
     for (const char *path : {"laser2:dl:smc:pid:setpoint", "laser2:dl:pc:voltage-out", "laser2:dl:smc:pd:stokes"}) {
-        EXPECT_TRUE(peer->waitForNoSubscription(path, 10s)) << path;
-        EXPECT_TRUE(peer->waitForReceived(testpeer::Line::Monitor, std::string("(remove '") + path, 10s)) << path;
+        EXPECT_TRUE(waitForNoSubscription(path)) << path;
+        const std::string remove = std::string("(remove '") + path;
+        EXPECT_TRUE(waitFor([&] { return peer->received(testpeer::Line::Monitor).find(remove) != std::string::npos; }))
+            << path;
     }
     ASSERT_TRUE(commandLineSettled());
     for (const char *path : {"laser2:dl:smc:scan:data:output", "laser2:dl:smc:scan:data:PD1",
@@ -237,7 +240,7 @@ TEST_F(SmcWindowTest, DISABLED_HidingEndsTheViewsSubscriptionsButNotTheCurves)
     EXPECT_TRUE(waitFor([&] { return sum->plotCurve()->dataSize() == 2; }));
 
     window->widget()->show();
-    EXPECT_TRUE(peer->waitForSubscription("laser2:dl:smc:pid:setpoint", 10s));
+    EXPECT_TRUE(waitForSubscription("laser2:dl:smc:pid:setpoint"));
 }
 
 TEST_F(SmcWindowTest, LeavingTheInternalLevelClosesTheWindow)
