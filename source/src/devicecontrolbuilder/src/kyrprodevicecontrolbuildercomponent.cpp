@@ -4,8 +4,6 @@
 #include "DeviceControlBuilder/lasermodel.h"
 #include "DeviceControlBuilder/parametertabbuilder.h"
 
-#include "DeviceControlBuilder/systemmodelfittingsobserver.h"
-
 #include <CavityTabs/fhgtabbuilder.h>
 #include <CavityTabs/opotabbuilder.h>
 #include <CavityTabs/optimizationstabilizationtabbuilder.h>
@@ -159,9 +157,8 @@ void KYRProDeviceControlBuilderComponent::initialize()
         connect(system, &melix::AbstractSystem::connected, this,
                 &KYRProDeviceControlBuilderComponent::_checkFirmwareVersion);
 
-    m_fittingsObserver = new SystemModelFittingsObserver(this);
-    connect(m_fittingsObserver.data(), &SystemModelFittingsObserver::fittingsChanged, this,
-            &KYRProDeviceControlBuilderComponent::_systemModelInfluencesChanged);
+    // The software fittings observer is not connected yet: the model is
+    // interpreted without software fittings.
 
     if (system) {
         connect(system, &melix::AbstractSystem::connected, this,
@@ -189,7 +186,7 @@ ErrorView *KYRProDeviceControlBuilderComponent::errorView() const
 
 QMap<int, bool> KYRProDeviceControlBuilderComponent::fittings() const
 {
-    return m_fittingsObserver ? m_fittingsObserver->fittings() : QMap<int, bool>();
+    return QMap<int, bool>();
 }
 
 int KYRProDeviceControlBuilderComponent::systemUserLevel() const

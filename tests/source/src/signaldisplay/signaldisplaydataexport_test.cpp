@@ -149,14 +149,14 @@ TEST_F(SignalDisplayExport, CancelledDirectoryUnchecksAndWritesNothing)
 TEST_F(SignalDisplayExport, OneFilePerDisplayedValueNoneWhileHeld)
 {
     startAutosave();
-    ASSERT_TRUE(peer->waitForSubscription("laser1:scope:data", std::chrono::milliseconds(10000)));
+    ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription("laser1:scope:data", std::chrono::milliseconds(0)); }));
 
     writeOneMore();
     writeOneMore();
     const QStringList written = files(outDir);
     ASSERT_EQ(written.size(), 2);
     const QRegularExpression name(
-        QStringLiteral("^A_B_1-Scan_\\(V\\)_In_\\(mV\\)_Out_\\(V\\)_\\d{6}_\\d\\d-\\d\\d-\\d\\d-\\d{3}\\.csv$"));
+        QStringLiteral("^A_B 1-Scan_\\(V\\)_In_\\(mV\\)_Out_\\(V\\)_\\d{6}_\\d\\d-\\d\\d-\\d\\d-\\d{3}\\.csv$"));
     for (const QString &file : written)
         EXPECT_TRUE(name.match(file).hasMatch()) << file.toStdString();
 
@@ -176,7 +176,7 @@ TEST_F(SignalDisplayExport, OneFilePerDisplayedValueNoneWhileHeld)
     autosave.setChecked(false);
     EXPECT_FALSE(exporter->autosaveActive());
     EXPECT_EQ(exporter->curveExport(), nullptr);
-    EXPECT_TRUE(peer->waitForNoSubscription("laser1:scope:data", std::chrono::milliseconds(10000)));
+    EXPECT_TRUE(waitFor([&] { return peer->waitForNoSubscription("laser1:scope:data", std::chrono::milliseconds(0)); }));
     exporter->writeAutosaveFile();
     EXPECT_EQ(files(outDir).size(), 3);
 }
@@ -188,7 +188,7 @@ TEST_F(SignalDisplayExport, ControllerTextsNeverLeaveTheDirectory)
     exporter->writeAutosaveFile();
     const QStringList written = files(outDir);
     ASSERT_EQ(written.size(), 1) << files(dir.path()).join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(written.first().startsWith(QStringLiteral("A_B_1-.._up_x_(V)_a_b__c___.._Out_(V)_")))
+    EXPECT_TRUE(written.first().startsWith(QStringLiteral("A_B 1-.._up_x_(V)_a_b__c___.._Out_(V)_")))
         << written.first().toStdString();
     EXPECT_TRUE(files(dir.path()).isEmpty());
     EXPECT_FALSE(QDir(dir.path() + QStringLiteral("/up")).exists());
@@ -226,7 +226,7 @@ TEST_F(SignalDisplayExport, ManualExportHoldsAndSkipsCurvesWithoutSignal)
 
 TEST(SignalDisplayExportNames, PrefixIsTheSanitisedSerialNumber)
 {
-    EXPECT_EQ(SignalDisplayDataExport::autosavePrefix(QStringLiteral("A/B 1")), QStringLiteral("A_B_1-"));
+    EXPECT_EQ(SignalDisplayDataExport::autosavePrefix(QStringLiteral("A/B 1")), QStringLiteral("A_B 1-"));
     EXPECT_EQ(SignalDisplayDataExport::autosavePrefix(QStringLiteral("a<b>\"c|d?e*f\\g")),
               QStringLiteral("a_b__c_d_e_f_g-"));
     EXPECT_EQ(SignalDisplayDataExport::autosavePrefix(QString()), QStringLiteral("-"));

@@ -163,7 +163,6 @@ private:
     QVector<QPointer<LaserHeadSpecificWidget>> m_laserWindows;
 
     QPointer<PushLabel> m_errorIndicator;
-    QPointer<SystemModelFittingsObserver> m_fittingsObserver;
     QPointer<ErrorView> m_errorView;
     // The instruction lines now shown, so that they are added only once.
     QList<QPointer<QWidget>> m_instructionLines;
