@@ -34,7 +34,7 @@ CONTROLLER=build/tests/support/scripted-controller
 DESCRIPTION=build/source/src/devicedescription/device-control.xml
 PORTS=$(mktemp)
 "$CONTROLLER" --description "$DESCRIPTION" --cmd-port 0 --mon-port 0 --push-mode always \
-  --set 'system-model="1:DL-TA-SHG-servo 2:DL"' >"$PORTS" 2>&1 &
+  --set 'system-model="1:DL-TA-SHG-servo 2:DL"' --set 'fw-ver="3.5.0"' >"$PORTS" 2>&1 &
 CONTROLLER_PID=$!
 trap 'kill "$CONTROLLER_PID" 2>/dev/null || true; rm -f "$PORTS"' EXIT
 for _ in $(seq 1 50); do
