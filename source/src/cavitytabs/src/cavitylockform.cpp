@@ -1,5 +1,8 @@
 #include "cavitylockform.h"
 
+#include <DeviceControlBuilder/tabbuilderbase.h>
+#include <MelixMain/layoututils.h>
+
 #include "cavityformwidgets.h"
 
 #include <MelixWidgets/melixboxlabel.h>
@@ -335,6 +338,33 @@ void CavityLockForm::setupStage(QWidget *form, const Stage &stage)
     columns->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     retranslateUi(form);
+}
+
+void CavityLockForm::bindExtenders()
+{
+    bindToggledToVisible(_CavityScanSettingsExtenderPushLabel, _CavityScanSettingsExtenderWidget);
+    bindToggledToVisible(_ReLockExtenderPushLabel, _ReLockSettingsSubGroupBox);
+    bindToggledToVisible(_ReLockExtenderPushLabel, _ReLockLockDetectionSubGroupBox);
+    bindToggledToVisible(_PidSelectionFeedForwardPushLabel, _PidSelectionFeedForwardWidget);
+}
+
+void CavityLockForm::pruneMasterRows(bool dfbMaster)
+{
+    if (dfbMaster) {
+        melix::removeFormLayoutRow(_MasterPcSetVoltageLabel, masterLayout);
+        melix::removeFormLayoutRow(_CavityLockFeedForwardLabel, feedForwardLayout);
+        melix::removeFormLayoutRow(_CavityLockFeedForwardFactorLabel, feedForwardLayout);
+        _MasterPcSetVoltageLabel = nullptr;
+        _CavityLockFeedForwardLabel = nullptr;
+        _CavityLockFeedForwardFactorLabel = nullptr;
+        masterPcSpinBox = nullptr;
+        feedForwardEnableButton = nullptr;
+        feedForwardFactorSpinBox = nullptr;
+    } else {
+        melix::removeFormLayoutRow(_MasterTcSetTempLabel, masterLayout);
+        _MasterTcSetTempLabel = nullptr;
+        masterTcSpinBox = nullptr;
+    }
 }
 
 void CavityLockForm::retranslateUi(QWidget *form)

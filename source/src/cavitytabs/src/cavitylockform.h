@@ -108,6 +108,13 @@ public:
 
     void retranslateUi(QWidget *form);
 
+    // The three extender labels show and hide what they expand (hidden at
+    // first).
+    void bindExtenders();
+    // The master's rows by type: a DFB master has no PC voltage and no cavity
+    // feed forward, any other no TC temperature.
+    void pruneMasterRows(bool dfbMaster);
+
 protected:
     void setupStage(QWidget *form, const Stage &stage);
 

@@ -1,5 +1,7 @@
 #include "CavityTabs/cavitylockitems.h"
 
+#include <MelixWidgets/melixtristateled.h>
+
 #include <QDoubleSpinBox>
 
 QList<QPair<QString, int>> localOscillatorAmplitudes()
@@ -34,4 +36,15 @@ void applyRelockInputPrecision(int inputValue, const QList<int> &fiveDecimalInpu
         return;
     for (QDoubleSpinBox *spinBox : spinBoxes)
         spinBox->setDecimals(decimals);
+}
+
+MelixTristateLED *createLockStateLed(const QString &enabledNotLocked, const QString &enabledAndLocked)
+{
+    auto *led = new MelixTristateLED();
+    led->setNexalObjectName(enabledNotLocked);
+    led->setNexalObjectName2(enabledAndLocked);
+    led->setStyle1(MelixLED::YellowOn);
+    led->setStyle2(MelixLED::GreenOn);
+    led->setStyleElse(MelixLED::GreenOff);
+    return led;
 }

@@ -56,20 +56,13 @@ FhgTabBuilder::FhgTabBuilder(const LaserModel &model, QWidget *parent)
     widgets = {ui._PidSlowGroupBox, ui._PidFastGroupBox};
     pidVisibility->registerWidgets(3, widgets);
 
-    bindToggledToVisible(ui._CavityScanSettingsExtenderPushLabel, ui._CavityScanSettingsExtenderWidget);
-    bindToggledToVisible(ui._ReLockExtenderPushLabel, ui._ReLockSettingsSubGroupBox);
-    bindToggledToVisible(ui._ReLockExtenderPushLabel, ui._ReLockLockDetectionSubGroupBox);
-    bindToggledToVisible(ui._PidSelectionFeedForwardPushLabel, ui._PidSelectionFeedForwardWidget);
+    ui.bindExtenders();
 
     // The lock LED reads laser 1's FHG lock, like every other widget of the
     // tab: the stage exists on laser head 1 only.
-    auto *led = new MelixTristateLED();
-    led->setNexalObjectName(QStringLiteral("VirtualBool.Laser1FhgLockEnabledAndNotLocked"));
-    led->setNexalObjectName2(QStringLiteral("VirtualBool.Laser1FhgLockEnabledAndLocked"));
-    led->setStyle1(MelixLED::YellowOn);
-    led->setStyle2(MelixLED::GreenOn);
-    led->setStyleElse(MelixLED::GreenOff);
-    ui._LockEnableLedToggleButton->setLed(led);
+    ui._LockEnableLedToggleButton->setLed(
+        createLockStateLed(QStringLiteral("VirtualBool.Laser1FhgLockEnabledAndNotLocked"),
+                           QStringLiteral("VirtualBool.Laser1FhgLockEnabledAndLocked")));
 
     const QString inputName = ui._ReLockInputSignalComboBox->property("ParameterName").toString();
     auto *input = melix::findNexalObjectOrFail<melix::NexalIntParameter>(
@@ -84,21 +77,7 @@ FhgTabBuilder::FhgTabBuilder(const LaserModel &model, QWidget *parent)
     cavitytabs::createUnitSwitcher(this, ui._ReLockInputSignalComboBox, inputs,
                                    {{ui._ReLockLevelLowSpinBox, QString()}, {ui._ReLockHysteresisSpinBox, QString()}});
 
-    if (model.hasFeature(LaserModel::OptionDfb)) {
-        melix::removeFormLayoutRow(ui._MasterPcSetVoltageLabel, ui.masterLayout);
-        melix::removeFormLayoutRow(ui._CavityLockFeedForwardLabel, ui.feedForwardLayout);
-        melix::removeFormLayoutRow(ui._CavityLockFeedForwardFactorLabel, ui.feedForwardLayout);
-        ui._MasterPcSetVoltageLabel = nullptr;
-        ui._CavityLockFeedForwardLabel = nullptr;
-        ui._CavityLockFeedForwardFactorLabel = nullptr;
-        ui.masterPcSpinBox = nullptr;
-        ui.feedForwardEnableButton = nullptr;
-        ui.feedForwardFactorSpinBox = nullptr;
-    } else {
-        melix::removeFormLayoutRow(ui._MasterTcSetTempLabel, ui.masterLayout);
-        ui._MasterTcSetTempLabel = nullptr;
-        ui.masterTcSpinBox = nullptr;
-    }
+    ui.pruneMasterRows(model.hasFeature(LaserModel::OptionDfb));
 
     setButtonManager(new TavrelbuttonManager(ui.melix_command_button,
                                              QStringLiteral("laser1:nlo:fhg:lock:local-oscillator:auto-pdh"),

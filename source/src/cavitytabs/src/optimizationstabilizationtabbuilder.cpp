@@ -1,5 +1,6 @@
 #include "CavityTabs/optimizationstabilizationtabbuilder.h"
 
+#include "CavityTabs/cavitylockitems.h"
 #include "optimizationstabilization.h"
 #include "unitswitching.h"
 
@@ -70,19 +71,6 @@ void removeRow(QGridLayout *grid, std::initializer_list<QWidget *> widgets, QLay
     }
 }
 
-// A tristate LED: YellowOn while enabled and not locked, GreenOn while
-// enabled and locked, GreenOff otherwise.
-MelixTristateLED *lockLed(const QString &notLocked, const QString &locked)
-{
-    auto *led = new MelixTristateLED();
-    led->setNexalObjectName(notLocked);
-    led->setNexalObjectName2(locked);
-    led->setStyle1(MelixLED::YellowOn);
-    led->setStyle2(MelixLED::GreenOn);
-    led->setStyleElse(MelixLED::GreenOff);
-    return led;
-}
-
 MelixLED::LedStyles styleOfStatus(int status)
 {
     switch (status) {
@@ -133,9 +121,9 @@ OptimizationStabilizationTabBuilder::OptimizationStabilizationTabBuilder(const L
         melix::setStyleSheetRole(ui._Uv266PowerStabilizationGroupBox, melix::StyleSheetRole::GroupBoxNoTopPadding);
         bindToggledToVisible(ui._Uv266PowerStabilizationPidExtenderPushLabel,
                              ui._Uv266PowerStabilizationPidExtenderWidget);
-        MelixTristateLED *led =
-            lockLed(QStringLiteral("VirtualBool.Laser%1PowerStabilizationUv266LockEnabledAndNotLocked").arg(number),
-                    QStringLiteral("VirtualBool.Laser%1PowerStabilizationUv266LockEnabledAndLocked").arg(number));
+        MelixTristateLED *led = createLockStateLed(
+            QStringLiteral("VirtualBool.Laser%1PowerStabilizationUv266LockEnabledAndNotLocked").arg(number),
+            QStringLiteral("VirtualBool.Laser%1PowerStabilizationUv266LockEnabledAndLocked").arg(number));
         ui._Uv266PowerStabilizationEnableButton->setLed(led);
         excludedLed = led;
         QWidget *stabilization = ui._PowerStabilizationGroupBox;
@@ -341,7 +329,7 @@ void OptimizationStabilizationTabBuilder::buildStabilization()
 
     const QString number = QString::number(laserModel.number());
     ui._PowerStabilizationEnableButton->setLed(
-        lockLed(QStringLiteral("VirtualBool.Laser%1PowerStabilizationLockEnabledAndNotLocked").arg(number),
+        createLockStateLed(QStringLiteral("VirtualBool.Laser%1PowerStabilizationLockEnabledAndNotLocked").arg(number),
                 QStringLiteral("VirtualBool.Laser%1PowerStabilizationLockEnabledAndLocked").arg(number)));
     if (!laserModel.hasFeature(LaserModel::OptionWyn))
         ui._WynFeedForwardControlsWidget->hide();

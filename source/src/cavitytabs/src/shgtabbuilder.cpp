@@ -63,20 +63,13 @@ ShgTabBuilder::ShgTabBuilder(const LaserModel &model, QWidget *parent)
     for (const auto &set : pidSets)
         pidVisibility->registerWidgets(set.first, set.second);
 
-    bindToggledToVisible(ui._CavityScanSettingsExtenderPushLabel, ui._CavityScanSettingsExtenderWidget);
-    bindToggledToVisible(ui._ReLockExtenderPushLabel, ui._ReLockSettingsSubGroupBox);
-    bindToggledToVisible(ui._ReLockExtenderPushLabel, ui._ReLockLockDetectionSubGroupBox);
-    bindToggledToVisible(ui._PidSelectionFeedForwardPushLabel, ui._PidSelectionFeedForwardWidget);
+    ui.bindExtenders();
 
     // The lock LED reads laser 1's SHG lock, like every other widget of the
     // tab: the stage exists on laser head 1 only.
-    auto *led = new MelixTristateLED();
-    led->setNexalObjectName(QStringLiteral("VirtualBool.Laser1ShgLockEnabledAndNotLocked"));
-    led->setNexalObjectName2(QStringLiteral("VirtualBool.Laser1ShgLockEnabledAndLocked"));
-    led->setStyle1(MelixLED::YellowOn);
-    led->setStyle2(MelixLED::GreenOn);
-    led->setStyleElse(MelixLED::GreenOff);
-    ui._LockEnableLedToggleButton->setLed(led);
+    ui._LockEnableLedToggleButton->setLed(
+        createLockStateLed(QStringLiteral("VirtualBool.Laser1ShgLockEnabledAndNotLocked"),
+                           QStringLiteral("VirtualBool.Laser1ShgLockEnabledAndLocked")));
 
     const QString inputName = ui._ReLockInputSignalComboBox->property("ParameterName").toString();
     auto *input = melix::findNexalObjectOrFail<melix::NexalIntParameter>(
@@ -93,21 +86,7 @@ ShgTabBuilder::ShgTabBuilder(const LaserModel &model, QWidget *parent)
 
     if (internalDpssView)
         ui._MasterLaserGroupBox->hide();
-    if (model.hasFeature(LaserModel::OptionDfb)) {
-        melix::removeFormLayoutRow(ui._MasterPcSetVoltageLabel, ui.masterLayout);
-        melix::removeFormLayoutRow(ui._CavityLockFeedForwardLabel, ui.feedForwardLayout);
-        melix::removeFormLayoutRow(ui._CavityLockFeedForwardFactorLabel, ui.feedForwardLayout);
-        ui._MasterPcSetVoltageLabel = nullptr;
-        ui._CavityLockFeedForwardLabel = nullptr;
-        ui._CavityLockFeedForwardFactorLabel = nullptr;
-        ui.masterPcSpinBox = nullptr;
-        ui.feedForwardEnableButton = nullptr;
-        ui.feedForwardFactorSpinBox = nullptr;
-    } else {
-        melix::removeFormLayoutRow(ui._MasterTcSetTempLabel, ui.masterLayout);
-        ui._MasterTcSetTempLabel = nullptr;
-        ui.masterTcSpinBox = nullptr;
-    }
+    ui.pruneMasterRows(model.hasFeature(LaserModel::OptionDfb));
     if (!model.hasFeature(LaserModel::OptionShgtc)) {
         ui.leftColumn->removeWidget(ui._TcCavityGroupBox);
         delete ui._TcCavityGroupBox;

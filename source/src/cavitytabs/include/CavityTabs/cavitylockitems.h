@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 
+class MelixTristateLED;
 class QDoubleSpinBox;
 
 // The local oscillator's amplitudes: 0.65 Vpp attenuated by 0.5 dB per step
@@ -28,5 +29,10 @@ QList<ChannelEntry> cavityRelockInputSignals(const QString &stage, bool offerInt
 // order; any other value changes nothing.
 void applyRelockInputPrecision(int inputValue, const QList<int> &fiveDecimalInputs,
                                const QList<QDoubleSpinBox *> &spinBoxes);
+
+// A lock-state LED without parent: YellowOn while the first parameter is
+// true (enabled, not locked), GreenOn while the second is (enabled and
+// locked), GreenOff otherwise.
+MelixTristateLED *createLockStateLed(const QString &enabledNotLocked, const QString &enabledAndLocked);
 
 #endif // CAVITYTABS_CAVITYLOCKITEMS_H
