@@ -7,6 +7,11 @@
 #include <MelixWidgets/melixtransparentwidget.h>
 #include <MelixWidgets/pushlabel.h>
 
+#include <MelixWidgets/melixboxlabel.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -111,6 +116,26 @@ QHBoxLayout *field(QWidget *widget, const char *objectName)
     layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout->addWidget(widget);
     return layout;
+}
+
+void translateTexts(QWidget *form, const char *context, const QList<QPair<QWidget *, const char *>> &texts)
+{
+    auto tr = [context](const char *text) { return QCoreApplication::translate(context, text); };
+    form->setWindowTitle(tr("Form"));
+    for (const auto &entry : texts) {
+        QWidget *widget = entry.first;
+        const QString text = tr(entry.second);
+        if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+            box->setTitle(text);
+        } else if (auto *boxLabel = qobject_cast<MelixBoxLabel *>(widget)) {
+            boxLabel->setText(text);
+            boxLabel->setProperty("textAfterValue", text);
+        } else if (auto *rowLabel = qobject_cast<QLabel *>(widget)) {
+            rowLabel->setText(text);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            button->setText(text);
+        }
+    }
 }
 
 } // namespace cavityform

@@ -1,6 +1,9 @@
 #ifndef CAVITYTABS_CAVITYFORMWIDGETS_H
 #define CAVITYTABS_CAVITYFORMWIDGETS_H
 
+#include <QList>
+#include <QPair>
+
 // Building blocks of the cavity and lock tabs' forms: toolkit widgets carrying
 // their binding in properties, and row fields (the value widget at the right
 // end of its row behind an expanding spacer).
@@ -35,6 +38,10 @@ QLabel *label(QWidget *parent, const char *objectName = nullptr);
 // An expanding spacer followed by the widget.
 QHBoxLayout *field(QWidget *widget, const char *objectName = nullptr);
 void setEnUs(QWidget *widget);
+// Sets the form's window title "Form" and each widget's text (group box
+// title, value box's initial and trailing text, label or button text),
+// translated in the context.
+void translateTexts(QWidget *form, const char *context, const QList<QPair<QWidget *, const char *>> &texts);
 
 } // namespace cavityform
 

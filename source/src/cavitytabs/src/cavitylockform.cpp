@@ -1,6 +1,12 @@
 #include "cavitylockform.h"
 
+#include "CavityTabs/cavitylockitems.h"
+
 #include <DeviceControlBuilder/tabbuilderbase.h>
+#include <DeviceControlBuilder/widgetvisibilitymanager.h>
+#include <MelixMain/resourcepool.h>
+#include <MelixNexal/abstractsystem.h>
+#include <MelixNexal/nexalparameter.h>
 #include <MelixMain/layoututils.h>
 
 #include "cavityformwidgets.h"
@@ -340,6 +346,24 @@ void CavityLockForm::setupStage(QWidget *form, const Stage &stage)
     retranslateUi(form);
 }
 
+void CavityLockForm::setUpPidSelection(QObject *tab, const QList<QPair<QString, int>> &items,
+                                       const QList<QPair<int, QSet<QWidget *>>> &sets)
+{
+    for (const auto &item : items)
+        _PidSelectionComboBox->addItem(item.first, item.second);
+    for (const auto &amplitude : localOscillatorAmplitudes())
+        _LocalOscillatorAplitudeComboBox->addItem(amplitude.first, amplitude.second);
+
+    melix::ResourcePool *pool = melix::ResourcePool::instance();
+    melix::AbstractSystem *system = pool ? pool->system(0) : nullptr;
+    QObject *pidSelection = system ? system->findNexalObject(_PidSelectionComboBox->property("ParameterName").toString(),
+                                                             &melix::NexalParameter::staticMetaObject)
+                                   : nullptr;
+    auto *pidVisibility = new WidgetVisibilityManager(pidSelection, tab);
+    for (const auto &set : sets)
+        pidVisibility->registerWidgets(set.first, set.second);
+}
+
 void CavityLockForm::bindExtenders()
 {
     bindToggledToVisible(_CavityScanSettingsExtenderPushLabel, _CavityScanSettingsExtenderWidget);
@@ -369,22 +393,7 @@ void CavityLockForm::pruneMasterRows(bool dfbMaster)
 
 void CavityLockForm::retranslateUi(QWidget *form)
 {
-    const QByteArray context = m_context.toLatin1();
-    auto tr = [&](const char *text) { return QCoreApplication::translate(context.constData(), text); };
-    form->setWindowTitle(tr("Form"));
-    for (const auto &entry : qAsConst(m_texts)) {
-        QWidget *widget = entry.first;
-        const QString text = tr(entry.second);
-        if (auto *box = qobject_cast<QGroupBox *>(widget))
-            box->setTitle(text);
-        else if (auto *boxLabel = qobject_cast<MelixBoxLabel *>(widget)) {
-            boxLabel->setText(text);
-            boxLabel->setProperty("textAfterValue", text);
-        } else if (auto *label = qobject_cast<QLabel *>(widget))
-            label->setText(text);
-        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-            button->setText(text);
-    }
+    translateTexts(form, m_context.toLatin1().constData(), m_texts);
     for (PushLabel *push : {_CavityScanSettingsExtenderPushLabel, _ReLockExtenderPushLabel,
                             _PidSelectionFeedForwardPushLabel})
         push->setProperty("ParameterName", QString());

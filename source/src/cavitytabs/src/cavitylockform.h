@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -17,6 +18,7 @@ class PushLabel;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
+class QObject;
 class QVBoxLayout;
 class QWidget;
 
@@ -108,6 +110,12 @@ public:
 
     void retranslateUi(QWidget *form);
 
+    // Fills the PID selection with its (text, value) items and the local
+    // oscillator with its amplitudes; the PID group boxes then follow the
+    // selection's device value as the sets say (a value without a set hides
+    // them all) through a visibility manager owned by the tab.
+    void setUpPidSelection(QObject *tab, const QList<QPair<QString, int>> &items,
+                           const QList<QPair<int, QSet<QWidget *>>> &sets);
     // The three extender labels show and hide what they expand (hidden at
     // first).
     void bindExtenders();

@@ -35,26 +35,11 @@ FhgTabBuilder::FhgTabBuilder(const LaserModel &model, QWidget *parent)
                            ui._TcCrystalGroupBox, ui._ReLockGroupBox})
         melix::setStyleSheetRole(box, melix::StyleSheetRole::GroupBoxNoTopPadding);
 
-    ui._PidSelectionComboBox->addItem(QStringLiteral("None"), 0);
-    ui._PidSelectionComboBox->addItem(QStringLiteral("PID Slow"), 1);
-    ui._PidSelectionComboBox->addItem(QStringLiteral("PID Slow + Fast"), 3);
-
-    for (const auto &amplitude : localOscillatorAmplitudes())
-        ui._LocalOscillatorAplitudeComboBox->addItem(amplitude.first, amplitude.second);
-
     // The PID boxes follow the PID selection.
-    melix::ResourcePool *pool = melix::ResourcePool::instance();
-    melix::AbstractSystem *system = pool ? pool->system(0) : nullptr;
-    QObject *pidSelection = system ? system->findNexalObject(ui._PidSelectionComboBox->property("ParameterName").toString(),
-                                                             &melix::NexalParameter::staticMetaObject)
-                                   : nullptr;
-    auto *pidVisibility = new WidgetVisibilityManager(pidSelection, this);
-    QSet<QWidget *> widgets;
-    pidVisibility->registerWidgets(0, widgets);
-    widgets = {ui._PidSlowGroupBox};
-    pidVisibility->registerWidgets(1, widgets);
-    widgets = {ui._PidSlowGroupBox, ui._PidFastGroupBox};
-    pidVisibility->registerWidgets(3, widgets);
+    ui.setUpPidSelection(this,
+                         {{QStringLiteral("None"), 0}, {QStringLiteral("PID Slow"), 1},
+                          {QStringLiteral("PID Slow + Fast"), 3}},
+                         {{0, {}}, {1, {ui._PidSlowGroupBox}}, {3, {ui._PidSlowGroupBox, ui._PidFastGroupBox}}});
 
     ui.bindExtenders();
 

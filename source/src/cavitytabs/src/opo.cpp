@@ -136,18 +136,7 @@ void Opo::setupUi(QWidget *form)
 
 void Opo::retranslateUi(QWidget *form)
 {
-    auto tr = [](const char *text) { return QCoreApplication::translate("Opo", text); };
-    form->setWindowTitle(tr("Form"));
-    for (const auto &entry : qAsConst(m_texts)) {
-        QWidget *widget = entry.first;
-        const QString text = tr(entry.second);
-        if (auto *group = qobject_cast<QGroupBox *>(widget))
-            group->setTitle(text);
-        else if (auto *rowLabel = qobject_cast<QLabel *>(widget))
-            rowLabel->setText(text);
-        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-            button->setText(text);
-    }
+    translateTexts(form, "Opo", m_texts);
 }
 
 } // namespace Ui

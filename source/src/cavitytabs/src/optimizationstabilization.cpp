@@ -491,18 +491,7 @@ void OptimizationStabilization::setupUi(QWidget *form)
 
 void OptimizationStabilization::retranslateUi(QWidget *form)
 {
-    auto tr = [](const char *text) { return QCoreApplication::translate("OptimizationStabilization", text); };
-    form->setWindowTitle(tr("Form"));
-    for (const auto &entry : qAsConst(m_texts)) {
-        QWidget *widget = entry.first;
-        const QString text = tr(entry.second);
-        if (auto *group = qobject_cast<QGroupBox *>(widget))
-            group->setTitle(text);
-        else if (auto *rowLabel = qobject_cast<QLabel *>(widget))
-            rowLabel->setText(text);
-        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-            button->setText(text);
-    }
+    translateTexts(form, "OptimizationStabilization", m_texts);
     for (PushLabel *push : {_PowerStabilizationPidExtenderPushLabel, _Uv266PowerStabilizationPidExtenderPushLabel})
         push->setProperty("ParameterName", QString());
 }

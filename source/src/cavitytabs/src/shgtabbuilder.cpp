@@ -36,32 +36,20 @@ ShgTabBuilder::ShgTabBuilder(const LaserModel &model, QWidget *parent)
                            ui._TcCrystalGroupBox, ui._TcCavityGroupBox, ui._ReLockGroupBox})
         melix::setStyleSheetRole(box, melix::StyleSheetRole::GroupBoxNoTopPadding);
 
-    // Position and value differ: "PID Slow + Fast" is the value 3.
-    ui._PidSelectionComboBox->addItem(QStringLiteral("None"), 0);
-    ui._PidSelectionComboBox->addItem(QStringLiteral("PID Slow"), 1);
-    ui._PidSelectionComboBox->addItem(QStringLiteral("PID Slow + Fast"), 3);
-    ui._PidSelectionComboBox->addItem(QStringLiteral("PID Slow + P Analog"), 2);
-    ui._PidSelectionComboBox->addItem(QStringLiteral("PID Slow + Fast + P Analog"), 4);
-
-    for (const auto &amplitude : localOscillatorAmplitudes())
-        ui._LocalOscillatorAplitudeComboBox->addItem(amplitude.first, amplitude.second);
-
-    // The PID boxes follow the PID selection; a value without an entry hides
-    // all three.
-    melix::ResourcePool *pool = melix::ResourcePool::instance();
-    melix::AbstractSystem *system = pool ? pool->system(0) : nullptr;
-    QObject *pidSelection = system ? system->findNexalObject(ui._PidSelectionComboBox->property("ParameterName").toString(),
-                                                             &melix::NexalParameter::staticMetaObject)
-                                   : nullptr;
-    auto *pidVisibility = new WidgetVisibilityManager(pidSelection, this);
-    const QList<QPair<int, QSet<QWidget *>>> pidSets{
-        {0, {}},
-        {1, {ui._PidSlowGroupBox}},
-        {2, {ui._PidSlowGroupBox, ui._AnalogGainGroupBox}},
-        {3, {ui._PidSlowGroupBox, ui._PidFastGroupBox}},
-        {4, {ui._PidSlowGroupBox, ui._PidFastGroupBox, ui._AnalogGainGroupBox}}};
-    for (const auto &set : pidSets)
-        pidVisibility->registerWidgets(set.first, set.second);
+    // Position and value differ: "PID Slow + Fast" is the value 3. The PID
+    // boxes follow the selection; a value without an entry hides all three.
+    ui.setUpPidSelection(
+        this,
+        {{QStringLiteral("None"), 0},
+         {QStringLiteral("PID Slow"), 1},
+         {QStringLiteral("PID Slow + Fast"), 3},
+         {QStringLiteral("PID Slow + P Analog"), 2},
+         {QStringLiteral("PID Slow + Fast + P Analog"), 4}},
+        {{0, {}},
+         {1, {ui._PidSlowGroupBox}},
+         {2, {ui._PidSlowGroupBox, ui._AnalogGainGroupBox}},
+         {3, {ui._PidSlowGroupBox, ui._PidFastGroupBox}},
+         {4, {ui._PidSlowGroupBox, ui._PidFastGroupBox, ui._AnalogGainGroupBox}}});
 
     ui.bindExtenders();
 
