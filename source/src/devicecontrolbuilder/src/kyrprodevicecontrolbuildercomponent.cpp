@@ -1,4 +1,5 @@
 #include "DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h"
+#include "DeviceControlBuilder/systemmodelfittingsobserver.h"
 
 #include "DeviceControlBuilder/channellists.h"
 #include "DeviceControlBuilder/lasermodel.h"
@@ -157,8 +158,9 @@ void KYRProDeviceControlBuilderComponent::initialize()
         connect(system, &melix::AbstractSystem::connected, this,
                 &KYRProDeviceControlBuilderComponent::_checkFirmwareVersion);
 
-    // The software fittings observer is not connected yet: the model is
-    // interpreted without software fittings.
+    m_fittingsObserver = new SystemModelFittingsObserver(pool ? pool.data() : nullptr, this);
+    connect(m_fittingsObserver.data(), &SystemModelFittingsObserver::fittingsChanged, this,
+            &KYRProDeviceControlBuilderComponent::_systemModelInfluencesChanged);
 
     if (system) {
         connect(system, &melix::AbstractSystem::connected, this,
@@ -186,7 +188,7 @@ ErrorView *KYRProDeviceControlBuilderComponent::errorView() const
 
 QMap<int, bool> KYRProDeviceControlBuilderComponent::fittings() const
 {
-    return QMap<int, bool>();
+    return m_fittingsObserver ? m_fittingsObserver->fittings() : QMap<int, bool>();
 }
 
 int KYRProDeviceControlBuilderComponent::systemUserLevel() const

@@ -102,6 +102,9 @@ protected:
         peer->setValue("system-label", quoted(""));
         peer->setValue("system-model", quoted(""));
         peer->start();
+        // The main settings live under the product's name, which the window's
+        // product settings make the application's name.
+        QCoreApplication::setApplicationName(QStringLiteral("KYRpro"));
         melix::MelixSettings(melix::MainSettingsGroup).clear();
     }
 
@@ -193,10 +196,7 @@ TEST_F(DeviceControlBuildingTest, WithoutModelTheInstructionsShowAndTheIndicator
     EXPECT_TRUE(rows().isEmpty());
 }
 
-// Disabled: the saved model's dashboard is not shown before connecting yet
-// (the area shows the connect instructions); the builder's start-up path
-// still has to take the saved model.
-TEST_F(DeviceControlBuildingTest, DISABLED_TheSavedModelGivesItsViewBeforeConnecting)
+TEST_F(DeviceControlBuildingTest, TheSavedModelGivesItsViewBeforeConnecting)
 {
     melix::MelixSettings(melix::MainSettingsGroup)
         .setValue(melix::SettingsKeys::DeviceControlBuildLastModel, QStringLiteral("1:DL-TA 2:DL"));
@@ -344,6 +344,25 @@ TEST_F(DeviceControlBuildingTest, ViewsFollowTheModel)
             titles << tabs->tabText(i);
         EXPECT_EQ(titles, c.tabs);
     }
+}
+
+// The controller's Orvalin automatic mode reduces two heads to one head's
+// view; the fitting is remembered for the next start and follows the mode.
+TEST_F(DeviceControlBuildingTest, TheOrvalinAutomaticModeGivesTheCompactViewAndIsRemembered)
+{
+    peer->setValue("system-model", quoted("1:DL-TA 2:DL"));
+    peer->setValue("orvalin:automatic-mode", "#t");
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().isEmpty() && !tabTitles().isEmpty(); }));
+    EXPECT_TRUE(builder()->appliedSystemModel().controller().isOrvalinFittingActive());
+    EXPECT_TRUE(pool()->mainSettings()->value(QStringLiteral("DeviceControlBuild/SoftwareFittingsOrvalin"))
+                    .toBool());
+
+    peer->setValue("orvalin:automatic-mode", "#f");
+    peer->push("orvalin:automatic-mode");
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }));
+    EXPECT_FALSE(pool()->mainSettings()->value(QStringLiteral("DeviceControlBuild/SoftwareFittingsOrvalin"))
+                     .toBool());
 }
 
 TEST_F(DeviceControlBuildingTest, ControllerWindowsTakeTheSanitisedSerialAndReopenOnConnect)

@@ -241,18 +241,28 @@ TEST_F(MainWindowTest, IndicatorsFollowTheSystemModel)
         EXPECT_TRUE(window->findChild<QWidget *>(name)->isHidden()) << name.toStdString();
 }
 
-// Disabled: since the builder rebinds the central area, a pushed emission no
-// longer reaches the top bar's lamp; to be found and mended.
-TEST_F(MainWindowTest, DISABLED_CommandLineHostConnectsAndAPushedEmissionLightsItsLamp)
+// A DPSS head shows the UV emission lamp of the top bar, which follows the
+// controller's pushed value once shown.
+TEST_F(MainWindowTest, CommandLineHostConnectsAndAPushedEmissionLightsItsLamp)
 {
-    peer->setValue("emission", "#f");
+    peer->setValue("system-model", "\"1:DPSS\"");
+    peer->setValue("uv:emission", "#f");
     start(true);
     window->show();
-    auto *led = child<MelixBistateLED>("melix_bistate_led");
+    auto *indicator = child<QWidget>("_Uv266EmissionTransparentWidget");
+    auto *led = child<MelixBistateLED>("melix_bistate_led_5");
+    ASSERT_NE(indicator, nullptr);
     ASSERT_NE(led, nullptr);
+    ASSERT_TRUE(waitFor([&] { return indicator->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] {
+        for (const testpeer::Subscription &s : peer->subscriptions())
+            if (s.path == "uv:emission")
+                return true;
+        return false;
+    }));
     EXPECT_TRUE(waitFor([&] { return led->ledStyle() == MelixLED::WhiteOff; }));
-    peer->setValue("emission", "#t");
-    peer->push("emission");
+    peer->setValue("uv:emission", "#t");
+    peer->push("uv:emission");
     EXPECT_TRUE(waitFor([&] { return led->ledStyle() == MelixLED::WhiteOn; }));
 }
 

@@ -155,6 +155,7 @@ private:
     SystemModel m_appliedModel;
     SystemModel m_currentModel;
     QPointer<WindowNameUpdater> m_windowNameUpdater;
+    QPointer<SystemModelFittingsObserver> m_fittingsObserver;
     const QList<ScanShapeEntry> m_scanShapes;
     const QList<ChannelEntry> m_lockInputsBase;
     const QList<ChannelEntry> m_lockInputsWithPidOutput;
