@@ -434,6 +434,44 @@ TEST_F(DeviceControlBuildingTest, AFailedFirmwareReadIsReportedWithItsError)
                              "ErrorMsg.: Timeout\n\nThe program might not work as expected!"));
 }
 
+// Only versions beginning with "3.5." are supported; every check reads the
+// version again. The supported ones between the others show no box.
+TEST_F(DeviceControlBuildingTest, FirmwareVersionsOutsideThreePointFiveWarn)
+{
+    BoxRecorder boxes;
+    start(true);
+    const QList<QPair<const char *, bool>> versions{
+        {"3.5.9", false}, {"3.5", true}, {"3.50.1", true}, {"3.5.0.1", false}, {"13.5.1", true}};
+    auto reads = [&] {
+        const std::string received = peer->received(testpeer::Line::Command);
+        int count = 0;
+        for (std::size_t at = received.find("'fw-ver)"); at != std::string::npos;
+             at = received.find("'fw-ver)", at + 1))
+            ++count;
+        return count;
+    };
+    // The check that connecting started reads the supported start-up value.
+    ASSERT_TRUE(waitFor([&] { return reads() >= 1; }));
+    QStringList expected;
+    for (const auto &version : versions) {
+        SCOPED_TRACE(version.first);
+        peer->setValue("fw-ver", quoted(version.first));
+        const int readsBefore = reads();
+        QMetaObject::invokeMethod(builder(), "_checkFirmwareVersion", Qt::QueuedConnection);
+        ASSERT_TRUE(waitFor([&] { return reads() > readsBefore; }));
+        if (!version.second)
+            continue; // the next warning shows that this check added none
+        expected << QStringLiteral("The device firmware version is not supported by this software.\n"
+                                   "Device version: %1\nSupported versions: 3.5.*\n\n"
+                                   "The program might not work as expected!")
+                        .arg(QLatin1String(version.first));
+        ASSERT_TRUE(waitFor([&] { return boxes.texts.size() >= expected.size(); }));
+        EXPECT_EQ(boxes.texts, expected);
+    }
+    for (const QString &title : boxes.titles)
+        EXPECT_EQ(title, QStringLiteral("Firmware Version Mismatch"));
+}
+
 TEST_F(DeviceControlBuildingTest, TheLastSystemMessageShowsLiterallyAndAClickOpensTheMessages)
 {
     start(true);
