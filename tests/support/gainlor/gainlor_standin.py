@@ -18,7 +18,8 @@ variable GAINLOR_STANDIN_DIR:
                   they appear (write them as outbox/NNNN.tmp, then rename);
                   after sending, the file is renamed to outbox/NNNN.sent
 It exits when it receives "done" (unless GAINLOR_STANDIN_IGNORE_DONE is set)
-or when the connection closes.
+or when the connection closes. With GAINLOR_STANDIN_REFUSE set it writes its
+arguments and exits with code 1 at once, as a program that cannot run.
 """
 
 import json
@@ -113,6 +114,8 @@ def main():
     with open(path("arguments.json.tmp"), "w") as f:
         json.dump(args, f)
     os.replace(path("arguments.json.tmp"), path("arguments.json"))
+    if os.environ.get("GAINLOR_STANDIN_REFUSE"):
+        return 1
     port = check_arguments(args)
 
     sock = socket.create_connection(("127.0.0.1", port))

@@ -152,6 +152,9 @@ QByteArray GainlorClient::frameMessage(const QString &json)
 
 bool GainlorClient::send(const QString &json)
 {
+    // Without the program's connection the message has nobody to reach.
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return false;
     m_socket->write(frameMessage(json));
     return m_socket->flush();
 }
