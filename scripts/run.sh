@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and starts the GUI program.
 # With arguments (for example --host 192.168.1.20) it starts only the program with them.
 # Without arguments it first starts the scripted test controller serving the product's
-# device description on free loopback ports, connects the program to it, and ends the
-# controller when the program ends: a demonstration without hardware.
+# device description on free loopback ports, with slowly changing measured values, connects
+# the program to it, and ends the controller when the program ends: a demonstration without
+# hardware.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -33,8 +34,13 @@ fi
 CONTROLLER=build/tests/support/scripted-controller
 DESCRIPTION=build/source/src/devicedescription/device-control.xml
 PORTS=$(mktemp)
-"$CONTROLLER" --description "$DESCRIPTION" --cmd-port 0 --mon-port 0 --push-mode always \
-  --set 'system-model="1:DL-TA-SHG-servo 2:DL"' --set 'fw-ver="3.5.0"' >"$PORTS" 2>&1 &
+# Its measured (read-only) values wander slowly around their start values and are pushed when they
+# move, as a controller's would; settings stay where the program puts them.
+"$CONTROLLER" --description "$DESCRIPTION" --cmd-port 0 --mon-port 0 --demo-drift \
+  --set 'system-model="1:DL-TA-SHG-servo 2:DL"' --set 'fw-ver="3.5.0"' \
+  --set 'serial-number="DEMO-0001"' --set 'system-label="demo"' \
+  --set 'laser1:label="Head 1"' --set 'laser1:product-name="Demo DL-TA-SHG"' \
+  --set 'laser2:label="Head 2"' --set 'laser2:product-name="Demo DL"' >"$PORTS" 2>&1 &
 CONTROLLER_PID=$!
 trap 'kill "$CONTROLLER_PID" 2>/dev/null || true; rm -f "$PORTS"' EXIT
 for _ in $(seq 1 50); do
@@ -50,5 +56,6 @@ if [ -z "$CMD_PORT" ] || [ -z "$MON_PORT" ]; then
 fi
 echo "run: no --host given: a scripted demonstration controller serves the product's description"
 echo "     on 127.0.0.1, command port $CMD_PORT, monitoring port $MON_PORT (model \"1:DL-TA-SHG-servo 2:DL\")."
+echo "     Its measured values change slowly, as a device's would."
 echo "     Start with --host ADDRESS to connect to a real controller."
 "$PROGRAM" --host 127.0.0.1 --cmd-port "$CMD_PORT" --mon-port "$MON_PORT"
