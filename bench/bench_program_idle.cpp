@@ -1,0 +1,265 @@
+// The program as a user starts it: melix-kyrpro as a child process (offscreen,
+// a settings folder of its own, nothing saved yet) started with --host
+// 127.0.0.1 and the ports of the scripted controller, which serves the
+// product's device description with an identity, a supported firmware version
+// and a system model, and pushes values only when they change.
+//
+// BM_StartToShownAndConnected: the time from starting the process to its main
+// window shown and connected (the iteration time, startup_ms). The signal is
+// the controller seeing the monitoring subscription of
+// "system-messages:count-new": only the new-message counter in the main
+// window's top bar subscribes it, and a bound label subscribes when it is
+// shown, over a connected monitoring line. Also reported: the time to the
+// command line's connection (tcp_ms) and to the subscription of
+// "system-model" (model_ms). Target: under 1 s on loopback.
+//
+// BM_IdleCpuShare: the program connected and idle with its main window shown
+// (the device-control area built for the model, every shown widget
+// subscribed, no value changing): its process CPU time (user + system, read
+// from /proc/<pid>/stat) per wall-clock second over 30 s, as a percentage of
+// one core (cpu_percent). The count starts once the dashboard's row of the
+// last head has subscribed its product name and the subscriptions have then
+// been unchanged for 3 s. Target: below 1 % of one core.
+//
+// Arguments: 0 the run script's demonstration model "1:DL-TA-SHG-servo 2:DL",
+// 1 four full heads "1:...4:DL-TA-SHG-FHG-servo-smc" with "0:ZORF1-PDH1-PFD1".
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "testpeer/literal.h"
+#include "testpeer/scriptedcontroller.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char *const ShownAndConnectedPath = "system-messages:count-new";
+const char *const SystemModelPath = "system-model";
+
+std::string modelFor(int index)
+{
+    if (index == 0)
+        return "1:DL-TA-SHG-servo 2:DL";
+    const std::string head = "DL-TA-SHG-FHG-servo-smc";
+    return "1:" + head + " 2:" + head + " 3:" + head + " 4:" + head + " 0:ZORF1-PDH1-PFD1";
+}
+
+int lastHead(int index)
+{
+    return index == 0 ? 2 : 4;
+}
+
+std::unique_ptr<testpeer::ScriptedController> startController(const std::string &model)
+{
+    auto controller = std::make_unique<testpeer::ScriptedController>(
+        testpeer::DeviceModel::fromFile(MELIX_BENCH_PRODUCT_DESCRIPTION));
+    controller->setValue("system-model", testpeer::Literal::quote(model));
+    controller->setValue("fw-ver", testpeer::Literal::quote("3.5.0"));
+    controller->setValue("serial-number", testpeer::Literal::quote("SN-BENCH-1"));
+    controller->setValue("system-label", testpeer::Literal::quote("bench"));
+    controller->start();
+    return controller;
+}
+
+// User plus system CPU time of a process in seconds; nullopt once it is gone.
+std::optional<double> processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The command name in parentheses may hold blanks: the fields follow the last ')'.
+    const int close = line.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // Field 3 (state) is the first after the name; utime and stime are fields 14 and 15.
+    if (fields.size() < 13)
+        return std::nullopt;
+    const double ticks = double(fields.at(11).toULongLong() + fields.at(12).toULongLong());
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// melix-kyrpro started against the controller, with a fresh settings folder;
+// ended with SIGTERM (SIGKILL when that fails) when it goes out of scope.
+class Program
+{
+public:
+    explicit Program(const testpeer::ScriptedController &controller)
+    {
+        if (!m_configDir.isValid())
+            throw std::runtime_error("no temporary settings folder");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configDir.path());
+        m_process.setProcessEnvironment(environment);
+        // Files, so that a full pipe can never stall the program.
+        m_process.setStandardOutputFile(m_configDir.filePath(QStringLiteral("stdout.txt")));
+        m_process.setStandardErrorFile(m_configDir.filePath(QStringLiteral("stderr.txt")));
+        m_arguments = QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                  QStringLiteral("--cmd-port"), QString::number(controller.commandPort()),
+                                  QStringLiteral("--mon-port"), QString::number(controller.monitorPort())};
+    }
+    ~Program()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    void start()
+    {
+        m_process.start(QStringLiteral(MELIX_BENCH_PROGRAM), m_arguments);
+        if (!m_process.waitForStarted(10000))
+            throw std::runtime_error("melix-kyrpro did not start");
+    }
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QTemporaryDir m_configDir;
+    QProcess m_process;
+    QStringList m_arguments;
+};
+
+void BM_StartToShownAndConnected(benchmark::State &state)
+{
+    const std::string model = modelFor(int(state.range(0)));
+    double tcpSum = 0.0;
+    double modelSum = 0.0;
+    double startupSum = 0.0;
+    double startupMax = 0.0;
+    for (auto _ : state) {
+        auto controller = startController(model);
+        auto program = std::make_unique<Program>(*controller);
+
+        QElapsedTimer clock;
+        clock.start();
+        program->start();
+        if (!controller->waitForConnections(testpeer::Line::Command, 1, 30s)) {
+            state.SkipWithError("the program did not connect");
+            break;
+        }
+        const double tcpMs = double(clock.nsecsElapsed()) * 1e-6;
+        if (!controller->waitForSubscription(SystemModelPath, 30s)) {
+            state.SkipWithError("the program did not subscribe the system model");
+            break;
+        }
+        const double modelMs = double(clock.nsecsElapsed()) * 1e-6;
+        if (!controller->waitForSubscription(ShownAndConnectedPath, 30s)) {
+            state.SkipWithError("the main window's top bar did not subscribe");
+            break;
+        }
+        const double startupMs = double(clock.nsecsElapsed()) * 1e-6;
+        state.SetIterationTime(startupMs * 1e-3);
+        tcpSum += tcpMs;
+        modelSum += modelMs;
+        startupSum += startupMs;
+        startupMax = std::max(startupMax, startupMs);
+        // The program and then the controller end here, outside the measured time.
+        program.reset();
+    }
+    const double iterations = std::max<double>(1.0, double(state.iterations()));
+    state.counters["tcp_ms"] = tcpSum / iterations;
+    state.counters["model_ms"] = modelSum / iterations;
+    state.counters["startup_ms"] = startupSum / iterations;
+    state.counters["startup_max_ms"] = startupMax;
+}
+
+void BM_IdleCpuShare(benchmark::State &state)
+{
+    const std::string model = modelFor(int(state.range(0)));
+    for (auto _ : state) {
+        auto controller = startController(model);
+        Program program(*controller);
+        program.start();
+        if (!controller->waitForSubscription(ShownAndConnectedPath, 30s)) {
+            state.SkipWithError("the main window's top bar did not subscribe");
+            return;
+        }
+        // The dashboard's row of the last head shown (its product-name label
+        // subscribes), then idle: the subscriptions unchanged for 3 s.
+        const std::string lastRow = "laser" + std::to_string(lastHead(int(state.range(0)))) + ":product-name";
+        if (!controller->waitForSubscription(lastRow, 60s)) {
+            state.SkipWithError("the dashboard's last row did not subscribe");
+            return;
+        }
+        std::size_t subscriptions = controller->subscriptions().size();
+        QElapsedTimer unchanged;
+        unchanged.start();
+        QElapsedTimer settling;
+        settling.start();
+        while (unchanged.elapsed() < 3000 && settling.elapsed() < 60000) {
+            std::this_thread::sleep_for(100ms);
+            const std::size_t now = controller->subscriptions().size();
+            if (now != subscriptions) {
+                subscriptions = now;
+                unchanged.restart();
+            }
+        }
+
+        const std::optional<double> cpuBefore = processCpuSeconds(program.pid());
+        QElapsedTimer wall;
+        wall.start();
+        // The measurement window itself: 30 s of wall-clock time.
+        std::this_thread::sleep_for(30s);
+        const std::optional<double> cpuAfter = processCpuSeconds(program.pid());
+        const double wallSeconds = double(wall.nsecsElapsed()) * 1e-9;
+        if (!cpuBefore || !cpuAfter || !program.running()) {
+            state.SkipWithError("the program ended during the measurement");
+            return;
+        }
+        state.SetIterationTime(wallSeconds);
+        state.counters["cpu_percent"] = (*cpuAfter - *cpuBefore) / wallSeconds * 100.0;
+        state.counters["cpu_s"] = *cpuAfter - *cpuBefore;
+        state.counters["wall_s"] = wallSeconds;
+        state.counters["subscriptions"] = double(subscriptions);
+        state.counters["startup_cpu_s"] = *cpuBefore;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_StartToShownAndConnected)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_IdleCpuShare)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
