@@ -2,14 +2,18 @@
 
 #include "ui_quorixmonitor.h"
 
+#include "SignalDisplay/applylockbuttonstate.h"
 #include "SignalDisplay/binarydatablock.h"
 #include "SignalDisplay/binarydatablockdispatch.h"
+#include "SignalDisplay/candidatefilterdialog.h"
 #include "SignalDisplay/laserindex.h"
 #include "littleendianfloat.h"
 #include "SignalDisplay/quorixcandidateslockhandlerplotitem.h"
 #include "SignalDisplay/quorixsetpointlineplotitem.h"
 #include "SignalDisplay/scopeenginescontrol.h"
 #include "SignalDisplay/signalcatalogue.h"
+#include "SignalDisplay/signaldisplaydataexport.h"
+#include "SignalDisplay/widescandataexport.h"
 
 #include <MelixGui/melixwidgetwatcher.h>
 #include <MelixMain/logmessage.h>
@@ -246,6 +250,9 @@ QuorixMonitor::QuorixMonitor(melix::ResourcePool *pool, const SystemModel &syste
             nullptr, QStringLiteral("laser%1:dl:serial-number").arg(m_laser));
     if (m_serialNumberParameter)
         m_serialNumberParameter->subscribe(this, nullptr, 100, 0.0);
+
+    // 28. Export and autosave.
+    setUpExports();
 }
 
 QuorixMonitor::~QuorixMonitor()
@@ -797,10 +804,14 @@ void QuorixMonitor::setUpScopeEnable()
     if (m_systemModel.lasers().size() <= ScopeEnginesControl::ScopeEngineCount) {
         QLabel *label = m_ui->_ScopeEnableLabel;
         connect(m_daqConnectedParameter, qOverload<bool>(&melix::NexalBoolParameter::valueChanged), this,
-                [button, label](bool assigned) {
-                    if (!assigned) {
-                        button->show();
-                        label->show();
+                [this, button, label](bool assigned) {
+                    // A report of an engine the monitor took when shown hides
+                    // them again: a read answered before the engine was
+                    // written must not leave them shown for an engine held.
+                    const bool shown = !assigned || !m_scopeEngineTakenOnShow;
+                    if (!assigned || m_scopeEngineTakenOnShow) {
+                        button->setVisible(shown);
+                        label->setVisible(shown);
                     }
                 });
         m_daqConnectedParameter->subscribe(this, nullptr, 100, 0.0);
@@ -886,6 +897,8 @@ void QuorixMonitor::scopeDataChanged(const QByteArray &value)
     if (m_hold)
         return;
     updateFromDataBlocks(value);
+    if (m_signalDisplayExport)
+        m_signalDisplayExport->writeAutosaveFile();
 }
 
 void QuorixMonitor::candidatesChanged(const QByteArray &value)
@@ -1609,57 +1622,251 @@ void QuorixMonitor::setTool(int tool)
     m_tool = tool;
 }
 
-// ---- Handlers of the monitor's controls, lock handling, autosave and export.
-// Their behaviour comes with those features; until then they accept what the
-// connections above deliver and leave the display as it is. ----
+// ---- Display-mode and tool buttons ----
 
-void QuorixMonitor::on__DisplayMode_ButtonGroup_buttonClicked(QAbstractButton *) {}
+void QuorixMonitor::on__DisplayMode_ButtonGroup_buttonClicked(QAbstractButton *button)
+{
+    int mode = Config::XyMode;
+    if (button == m_ui->_DisplayModeTime_PushButton)
+        mode = Config::TimeMode;
+    else if (button == m_ui->_DisplayModeFrequency_PushButton)
+        mode = Config::FrequencyMode;
+    if (mode == m_config->displayMode)
+        return;
+    if (m_scopeVariantParameter)
+        m_scopeVariantParameter->setValue(mode);
+    // At once: the controller's echo then finds the mode already set.
+    setDisplayMode(mode);
+}
 
-void QuorixMonitor::on__ToolCandidates_PushButton_clicked() {}
+void QuorixMonitor::on__ToolCandidates_PushButton_clicked()
+{
+    // The candidates need the lock input on channel 1 and the scan output on x.
+    if (m_channel1SignalParameter)
+        m_channel1SignalParameter->setValue(100); // "Lock Input"
+    if (m_channelXXySignalParameter)
+        m_channelXXySignalParameter->setValue(101); // "SC Output"
+    setTool(1);
+}
 
-void QuorixMonitor::on__ToolZoom_PushButton_clicked() {}
+void QuorixMonitor::on__ToolZoom_PushButton_clicked()
+{
+    setTool(0);
+}
+
+// ---- Hold ----
+
+void QuorixMonitor::setHoldControlsEnabled(bool enabled)
+{
+    const QList<QWidget *> controls = {m_ui->_DisplayModeXy_PushButton,
+                                       m_ui->_DisplayModeTime_PushButton,
+                                       m_ui->_DisplayModeFrequency_PushButton,
+                                       m_ui->_ToolZoom_PushButton,
+                                       m_ui->_ToolCandidates_PushButton,
+                                       m_ui->_LockEnabledLedToggleButton,
+                                       m_timeBaseSelector.data(),
+                                       m_frequencyRangeSelector.data(),
+                                       m_channel2Selector.data(),
+                                       m_refreshRateSelector.data()};
+    for (QWidget *control : controls) {
+        if (control)
+            control->setEnabled(enabled);
+    }
+    // Channel 1 also stays fixed while the lock-candidates tool needs it.
+    if (m_channel1Selector)
+        m_channel1Selector->setEnabled(enabled && m_tool == 0);
+}
 
 void QuorixMonitor::_holdCheckBoxToggled(bool checked)
 {
     m_hold = checked;
+    setHoldControlsEnabled(!checked);
+    if (checked)
+        return;
+    // What arrived meanwhile was dropped; the kept values and the names are
+    // shown again.
+    refreshCurves();
+    updateAxisTitles();
+    plot()->replot();
 }
 
-void QuorixMonitor::_candidatesEdgeLevelChanged(double) {}
+// ---- Edge level and setpoint dragged in the plot ----
 
-void QuorixMonitor::_candidatesEdgeLevelDidNotChange(double) {}
+void QuorixMonitor::_candidatesEdgeLevelChanged(double level)
+{
+    m_edgeLevel = level;
+}
 
-void QuorixMonitor::_setpointChanged(double) {}
+void QuorixMonitor::_candidatesEdgeLevelDidNotChange(double)
+{
+    // The controller's value moves the line back.
+    if (m_edgeLevelParameter)
+        m_edgeLevelParameter->query();
+}
 
-void QuorixMonitor::_setpointDidNotChange(double) {}
+void QuorixMonitor::_setpointChanged(double level)
+{
+    m_setpoint = level;
+}
 
-void QuorixMonitor::_submitCandidatesEdgeLevel() {}
+void QuorixMonitor::_setpointDidNotChange(double)
+{
+    if (m_setpointParameter)
+        m_setpointParameter->query();
+}
 
-void QuorixMonitor::_openExportSignalDisplayDataDialog(bool) {}
+void QuorixMonitor::_zorfSelectionChanged(int selection)
+{
+    if (!m_candidatesItem)
+        return;
+    using Item = QuorixCandidatesLockHandlerPlotItem;
+    // With a linewidth-control board the controller owns the edge level:
+    // drags of the line are undone.
+    disconnect(m_candidatesItem, &Item::edgeLevelChanged, this, &QuorixMonitor::_candidatesEdgeLevelChanged);
+    disconnect(m_candidatesItem, &Item::edgeLevelChanged, this, &QuorixMonitor::_candidatesEdgeLevelDidNotChange);
+    if (selection != 0)
+        connect(m_candidatesItem, &Item::edgeLevelChanged, this, &QuorixMonitor::_candidatesEdgeLevelDidNotChange,
+                Qt::UniqueConnection);
+    else
+        connect(m_candidatesItem, &Item::edgeLevelChanged, this, &QuorixMonitor::_candidatesEdgeLevelChanged,
+                Qt::UniqueConnection);
+}
 
-void QuorixMonitor::_openExportWideScanDataDialog(bool) {}
+void QuorixMonitor::_submitCandidatesEdgeLevel()
+{
+    // Two independent steps: the edge level only where it is edited, the
+    // setpoint in every mode and with either tool.
+    if (m_edgeLevelParameter && m_config->displayMode == Config::XyMode && m_tool == 1
+        && valuesDiffer(m_edgeLevel, m_sentEdgeLevel)) {
+        m_edgeLevelParameter->setValue(m_edgeLevel);
+        m_sentEdgeLevel = m_edgeLevel;
+    }
+    if (m_setpointParameter && valuesDiffer(m_setpoint, m_sentSetpoint)) {
+        m_setpointParameter->setValue(m_setpoint);
+        m_sentSetpoint = m_setpoint;
+    }
+}
 
-void QuorixMonitor::_openCandidateFilterDialog() {}
+// ---- Lock point and lock button ----
 
-void QuorixMonitor::_recorderStateChanged(int) {}
+void QuorixMonitor::_candidatesPlotItemLockpointChanged(QVariantList x_y_type)
+{
+    // A running lock keeps its lock point.
+    if (m_lockEnabledAndLocked || !m_selectLockpointCommand)
+        return;
+    m_selectLockpointCommand->exec(x_y_type, QByteArray(), nullptr);
+}
 
-void QuorixMonitor::_autosaveCheckBoxToggledSignalDisplay(bool) {}
+void QuorixMonitor::_lockEnabledButtonClicked(bool checked)
+{
+    applyLockButtonState(m_ui->_LockEnabledLedToggleButton, QPointer<QObject>(m_lockEnabledParameter.data()), m_laser,
+                         checked);
+}
 
-void QuorixMonitor::_autosaveCheckBoxToggledWideScan(bool) {}
+// ---- Dialogs ----
 
-void QuorixMonitor::_candidatesPlotItemLockpointChanged(QVariantList) {}
+void QuorixMonitor::_openCandidateFilterDialog()
+{
+    const QHash<int, QString> &lock = m_config->lockPaths;
+    CandidateFilterParameterNames names;
+    names.topPath = lock.value(Config::FilterTop);
+    names.bottomPath = lock.value(Config::FilterBottom);
+    names.positiveEdgePath = lock.value(Config::FilterPositiveEdge);
+    names.negativeEdgePath = lock.value(Config::FilterNegativeEdge);
+    names.peakNoiseTolerancePath = lock.value(Config::PeakNoiseTolerance);
+    names.edgeMinDistancePath = lock.value(Config::EdgeMinDistance);
+    names.lockTypeParameter = m_lockTypeParameter;
+    auto *dialog = new CandidateFilterDialog(m_pool ? m_pool.data() : nullptr, names);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+}
 
-void QuorixMonitor::_zorfSelectionChanged(int) {}
+// ---- Export and autosave ----
 
-void QuorixMonitor::_lockEnabledButtonClicked(bool) {}
+void QuorixMonitor::setUpExports()
+{
+    if (m_config->lockKind == Config::WideScan) {
+        const QHash<int, QString> &scope = m_config->scopePaths;
+        WideScanDataExport::Paths paths;
+        paths.xName = scope.value(Config::ChannelXName);
+        paths.xUnit = scope.value(Config::ChannelXUnit);
+        paths.channel1Name = scope.value(Config::Channel1Name);
+        paths.channel1Unit = scope.value(Config::Channel1Unit);
+        paths.channel2Name = scope.value(Config::Channel2Name);
+        paths.channel2Unit = scope.value(Config::Channel2Unit);
+        paths.recorderGetData = m_config->recorderPaths.value(Config::RecorderGetData);
+        paths.recorderSampleCount = m_config->recorderPaths.value(Config::RecorderSampleCount);
+        paths.recorderState = m_config->recorderPaths.value(Config::RecorderState);
+        paths.continuousMode = m_config->wideScanPaths.value(Config::WideScanContinuousMode);
+        m_wideScanExport =
+            new WideScanDataExport(this, m_pool, m_laser, paths, m_autosaveCheckBox, [this] {
+                return WideScanDataExport::ChannelTexts{m_channelXName, m_channelXUnit, m_channel1Name,
+                                                        m_channel1Unit, m_channel2Name, m_channel2Unit};
+            });
+        return;
+    }
+    SignalDisplayDataExport::HoldAccess hold;
+    hold.isHeld = [this] { return m_hold; };
+    hold.setHeld = [this](bool held) { _holdCheckBoxToggled(held); };
+    QList<QwtPlotItem *> curves;
+    if (m_channel1Curve)
+        curves << m_channel1Curve;
+    if (m_channel2Curve)
+        curves << m_channel2Curve;
+    m_signalDisplayExport = new SignalDisplayDataExport(this, curves, m_scopeDataParameter, m_serialNumberParameter,
+                                                        m_autosaveCheckBox, hold);
+}
+
+void QuorixMonitor::_openExportSignalDisplayDataDialog(bool autosave)
+{
+    if (m_signalDisplayExport)
+        m_signalDisplayExport->openExportDialog(autosave);
+}
+
+void QuorixMonitor::_openExportWideScanDataDialog(bool autosave)
+{
+    if (m_wideScanExport)
+        m_wideScanExport->openExportDialog(autosave);
+}
+
+void QuorixMonitor::_autosaveCheckBoxToggledSignalDisplay(bool checked)
+{
+    if (m_signalDisplayExport)
+        m_signalDisplayExport->autosaveCheckBoxToggled(checked);
+}
+
+void QuorixMonitor::_autosaveCheckBoxToggledWideScan(bool checked)
+{
+    if (m_wideScanExport)
+        m_wideScanExport->autosaveCheckBoxToggled(checked);
+}
+
+void QuorixMonitor::_recorderStateChanged(int state)
+{
+    if (m_wideScanExport)
+        m_wideScanExport->recorderStateChanged(state);
+}
+
+// ---- Show and close ----
 
 void QuorixMonitor::closeEvent(QCloseEvent *event)
 {
+    // The scope engine stays with the laser: other views may still need it.
     emit close_requested();
     QWidget::closeEvent(event);
 }
 
 void QuorixMonitor::showEvent(QShowEvent *event)
 {
+    // With at most two heads every head can hold an engine: the monitor takes
+    // one and needs no scope switch (it returns when the engine is lost).
+    if (m_systemModel.lasers().size() <= ScopeEnginesControl::ScopeEngineCount) {
+        m_scopeEngineTakenOnShow = ScopeEnginesControl::ensureScopeEngineForLaser(LaserIndex(m_laser));
+        if (m_scopeEngineTakenOnShow) {
+            m_ui->_ScopeEnableButton->hide();
+            m_ui->_ScopeEnableLabel->hide();
+        }
+    }
     emit show_requested();
     QWidget::showEvent(event);
 }

@@ -39,6 +39,8 @@ class MelixQwtPlotIntervalCurveAdapter;
 class MelixQwtPlotGridAdapter;
 class QuorixCandidatesLockHandlerPlotItem;
 class QuorixSetpointLinePlotItem;
+class SignalDisplayDataExport;
+class WideScanDataExport;
 
 namespace Ui {
 class QuorixMonitor;
@@ -180,6 +182,9 @@ private:
     MelixComboBox *channelSelector(const QString &parameterName);
     void wireParameters();
     void setUpScopeEnable();
+    void setUpExports();
+    // Hold on or off for every control that hold freezes.
+    void setHoldControlsEnabled(bool enabled);
     QList<MelixQwtAdapter *> itemAdapters() const;
 
     // Operations of the data update path and the tools.
@@ -266,6 +271,12 @@ private:
     bool m_hold = false;
     bool m_savedHold = false;
     int m_tool = 0;
+    // The edge level and the setpoint dragged in the plot last, and those
+    // written last by the 150 ms writer.
+    double m_edgeLevel = 0.0;
+    double m_sentEdgeLevel = 0.0;
+    double m_setpoint = 0.0;
+    double m_sentSetpoint = 0.0;
     // The tool each display mode restores (0 XY, 1 time, 2 frequency).
     int m_toolPerDisplayMode[3] = {0, 0, 0};
     QColor m_channel1Color;
@@ -280,6 +291,11 @@ private:
     double m_sentScanAmplitude = 0.0;
     double m_panStartCentre = 0.0;
     double m_panStartOffset = 0.0;
+
+    // The monitor obtained its laser's scope engine when it was shown last
+    // (at most two heads): the scope-enable controls are hidden while the
+    // engine is held.
+    bool m_scopeEngineTakenOnShow = false;
 
     bool m_lockEnabledAndLocked = false;
     bool m_lockEnabledAndNotLocked = false;
@@ -298,6 +314,11 @@ private:
     QPointer<MelixComboBox> m_frequencyRangeSelector;
     QPointer<QCheckBox> m_holdCheckBox;
     QPointer<QCheckBox> m_autosaveCheckBox;
+
+    // The export and autosave of the signal display (lock kinds 0 and 1) or
+    // of the wide-scan display (lock kind 2); children of the monitor.
+    QPointer<SignalDisplayDataExport> m_signalDisplayExport;
+    QPointer<WideScanDataExport> m_wideScanExport;
 
     // Device objects; null when absent.
     QPointer<melix::NexalStringParameter> m_channel1NameParameter;
