@@ -1,0 +1,73 @@
+#include "lockpagewidgets.h"
+
+#include "LockWizard/lockwizardpage.h"
+
+#include <DeviceControlBuilder/channellists.h>
+#include <MelixNexal/nexalrequesterror.h>
+#include <MelixWidgets/melixcheckbox.h>
+#include <MelixWidgets/melixdoublespinbox.h>
+#include <WindowComponents/spinboxunitswitcher.h>
+#include <WindowComponents/spinboxunitswitchersettings.h>
+
+#include <QMessageBox>
+
+namespace lockpagewidgets {
+
+MelixDoubleSpinBox *spinBox(QWidget *parent, const QString &objectName, const QString &parameter, int decimals,
+                            const QString &suffix)
+{
+    auto *box = new MelixDoubleSpinBox(parent, false);
+    box->setObjectName(objectName);
+    box->setProperty("ParameterName", parameter);
+    box->setDecimals(decimals);
+    if (!suffix.isEmpty())
+        box->setSuffix(suffix);
+    return box;
+}
+
+MelixCheckBox *checkBox(QWidget *parent, const QString &objectName, const QString &parameter,
+                        const QString &caption)
+{
+    auto *box = new MelixCheckBox(parent);
+    box->setObjectName(objectName);
+    box->setProperty("ParameterName", parameter);
+    if (!caption.isEmpty())
+        box->setProperty("labelText", caption);
+    return box;
+}
+
+void createUnitSwitcher(LockWizardPage *page, QObject *parent, const QString &relativeChannelName,
+                        const QList<QPair<QWidget *, QString>> &spinBoxes)
+{
+    const LaserModel laser = page->session()->laserModel();
+    auto *settings = new SpinBoxUnitSwitcherSettings();
+    settings->setChannelParameter(laser.prefix() + relativeChannelName);
+    QList<SpinBoxUnitSwitcherSettings::UnitEntry> units;
+    for (const ChannelEntry &channel : lockOutputChannels(laser))
+        units << SpinBoxUnitSwitcherSettings::UnitEntry(channel.value, channel.unit);
+    settings->setUnits(units);
+    for (const QPair<QWidget *, QString> &box : spinBoxes) {
+        settings->spinBoxes << box.first;
+        settings->unitSuffixes.insert(box.first, box.second);
+    }
+    new SpinBoxUnitSwitcher(settings, parent);
+}
+
+QString requestErrorText(const melix::NexalRequestError &error)
+{
+    return QStringLiteral("%1Nr.: %2 - %1Msg.: %3")
+        .arg(QStringLiteral("Error"), QString::number(error.code()), error.text());
+}
+
+void showReadErrorBox(QWidget *page, const QString &what, const melix::NexalRequestError &error)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
+                    QStringLiteral("The %1 returned an error (%2), please try again.")
+                        .arg(what, requestErrorText(error)),
+                    QMessageBox::Ok, page);
+    // The error text comes from the controller: never rich text.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace lockpagewidgets

@@ -1,0 +1,49 @@
+#ifndef LOCKWIZARD_LOCKPAGEWIDGETS_H
+#define LOCKWIZARD_LOCKPAGEWIDGETS_H
+
+// Pieces shared by the lock wizard's lock-point, PID and lock-detection
+// pages: their bound spin boxes, the unit suffixes that follow a PID's output
+// channel, and the box for a failed read.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class LockWizardPage;
+class MelixCheckBox;
+class MelixDoubleSpinBox;
+class QObject;
+class QWidget;
+
+namespace melix {
+class NexalRequestError;
+} // namespace melix
+
+namespace lockpagewidgets {
+
+// A spin box without value popup bound to the (relative) parameter, with the
+// decimals and, when not empty, the suffix.
+MelixDoubleSpinBox *spinBox(QWidget *parent, const QString &objectName, const QString &parameter, int decimals,
+                            const QString &suffix = QString());
+
+// A check box bound to the (relative) parameter with the caption.
+MelixCheckBox *checkBox(QWidget *parent, const QString &objectName, const QString &parameter,
+                        const QString &caption = QString());
+
+// A SpinBoxUnitSwitcher, child of parent, over the laser's integer channel
+// parameter "<laser prefix><relative channel name>": each spin box gets a
+// blank, the unit of the chosen channel of the laser's lock output list and
+// its tail.
+void createUnitSwitcher(LockWizardPage *page, QObject *parent, const QString &relativeChannelName,
+                        const QList<QPair<QWidget *, QString>> &spinBoxes);
+
+// "ErrorNr.: <code> - ErrorMsg.: <text>".
+QString requestErrorText(const melix::NexalRequestError &error);
+
+// The modal critical "Error" box over the page for a read that failed; what
+// names the value read ("lock-type").
+void showReadErrorBox(QWidget *page, const QString &what, const melix::NexalRequestError &error);
+
+} // namespace lockpagewidgets
+
+#endif // LOCKWIZARD_LOCKPAGEWIDGETS_H

@@ -1,0 +1,365 @@
+// The initial lock settings written by the initial-lock page and the first
+// manual PID page, and the initial-lock page's widgets and its check on Next;
+// against the scripted controller serving the program's device description.
+
+#include "melixtest/productdevice.h"
+
+#include <LockWizard/initiallocksettings.h>
+#include <LockWizard/lockwizardsessiondata.h>
+#include <LockWizard/pageinitiallockconfiguration.h>
+#include <LockWizard/pagepid1configuration.h>
+
+#include <DeviceControlBuilder/channellists.h>
+#include <DeviceControlBuilder/systemmodel.h>
+#include <MelixWidgets/melixcombobox.h>
+#include <MelixWidgets/melixdoublespinbox.h>
+
+#include "testpeer/modaldialoghelper.h"
+
+#include <QMessageBox>
+#include <QSignalSpy>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using testpeer::ModalDialogHelper;
+
+// The parameter writes of the command line, in order: (path, literal).
+std::vector<std::pair<std::string, std::string>> parameterSets(const std::string &received)
+{
+    static const std::string verb = "(param-set! '";
+    std::vector<std::pair<std::string, std::string>> found;
+    for (std::size_t at = received.find(verb); at != std::string::npos; at = received.find(verb, at + 1)) {
+        const std::size_t pathStart = at + verb.size();
+        const std::size_t blank = received.find(' ', pathStart);
+        const std::size_t end = received.find(")\n", blank);
+        if (blank == std::string::npos || end == std::string::npos)
+            break;
+        found.emplace_back(received.substr(pathStart, blank - pathStart), received.substr(blank + 1, end - blank - 1));
+    }
+    return found;
+}
+
+// A literal as written: "#t"/"#f", or a number compared by value.
+bool literalIs(const std::string &literal, const std::string &expected)
+{
+    if (expected.empty() || expected[0] == '#' || literal.empty() || literal[0] == '#')
+        return literal == expected;
+    char *end = nullptr;
+    const double value = std::strtod(literal.c_str(), &end);
+    return end && *end == '\0' && value == std::strtod(expected.c_str(), nullptr);
+}
+
+struct ExpectedWrite
+{
+    std::string name; // relative to "laser1:"
+    std::string literal;
+};
+
+std::vector<ExpectedWrite> initialLockWrites(bool dfb)
+{
+    return {{"dl:lock:lock-enabled", "#f"},
+            {"dl:lock:pid1:enabled", "#f"},
+            {"dl:lock:pid2:enabled", "#f"},
+            {"scan:enabled", "#t"},
+            {"dl:lock:pid1:output-channel", "51"},
+            {"dl:lock:pid2:output-channel", dfb ? "56" : "50"},
+            {"dl:lock:pid1:gain:all", "1"},
+            {"dl:lock:pid2:gain:all", "1"},
+            {"dl:lock:pid1:gain:p", "0"},
+            {"dl:lock:pid2:gain:p", "0"},
+            {"dl:lock:pid1:gain:i", "0"},
+            {"dl:lock:pid2:gain:i", dfb ? "0.001" : "0.01"},
+            {"dl:lock:pid1:gain:d", "0"},
+            {"dl:lock:pid2:gain:d", "0"},
+            {"dl:lock:pid1:gain:i-cutoff-enabled", "#t"},
+            {"dl:lock:pid1:gain:i-cutoff", dfb ? "5" : "100"},
+            {"dl:lock:pid2:gain:i-cutoff-enabled", "#f"},
+            {"dl:lock:pid1:sign", dfb ? "#t" : "#f"},
+            {"dl:lock:pid2:sign", "#t"},
+            {"dl:lock:pid1:outputlimit:enabled", "#f"},
+            {"dl:lock:pid2:outputlimit:enabled", "#f"}};
+}
+
+// Answers the next message box, keeping what it said.
+struct BoxAnswer
+{
+    QString title;
+    QString text;
+    std::unique_ptr<ModalDialogHelper> helper;
+
+    BoxAnswer()
+    {
+        helper = std::make_unique<ModalDialogHelper>(
+            [this](QWidget *widget) {
+                auto *box = static_cast<QMessageBox *>(widget);
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            },
+            ModalDialogHelper::ofType<QMessageBox>());
+    }
+};
+
+class InitialLockTest : public melixtest::ProductDevice
+{
+protected:
+    void TearDown() override
+    {
+        pages.clear();
+        session.reset();
+        ProductDevice::TearDown();
+    }
+
+    void makeSession(const QString &modelString)
+    {
+        session = std::make_unique<LockWizardSessionData>();
+        session->setSystemModel(SystemModel(modelString, QMap<int, bool>(), 3));
+        session->setSystem(system.get());
+        session->setLaser(1);
+    }
+
+    template <typename Page>
+    Page *makePage()
+    {
+        auto page = std::make_unique<Page>(session.get());
+        Page *raw = page.get();
+        pages.push_back(std::move(page));
+        return raw;
+    }
+
+    std::unique_ptr<LockWizardSessionData> session;
+    std::vector<std::unique_ptr<QWidget>> pages;
+};
+
+class InitialLockWritesTest : public InitialLockTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(InitialLockWritesTest, StartWritesTheTableInOrderAndAnswersInsideTheCall)
+{
+    const bool dfb = GetParam();
+    connectToPeer();
+    makeSession(dfb ? QStringLiteral("1:DFB") : QStringLiteral("1:DL"));
+    auto *page = makePage<PageInitialLockConfiguration>();
+    QSignalSpy started(page, &LockWizardPage::pageStarted);
+
+    page->startPage();
+
+    // The writes do not wait for the device: the answer comes within the call.
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_TRUE(started.at(0).at(0).toBool());
+
+    const std::vector<ExpectedWrite> expected = initialLockWrites(dfb);
+    ASSERT_TRUE(waitFor([&] {
+        return parameterSets(peer->received(testpeer::Line::Command)).size() >= expected.size();
+    }));
+    ASSERT_TRUE(commandLineSettled());
+    const auto writes = parameterSets(peer->received(testpeer::Line::Command));
+    ASSERT_EQ(writes.size(), expected.size());
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        EXPECT_EQ(writes[row].first, "laser1:" + expected[row].name) << "row " << row + 1;
+        EXPECT_TRUE(literalIs(writes[row].second, expected[row].literal))
+            << "row " << row + 1 << " " << expected[row].name << " wrote " << writes[row].second;
+    }
+    // The controller took them all.
+    EXPECT_TRUE(literalIs(peer->value("laser1:dl:lock:pid2:output-channel"), dfb ? "56" : "50"));
+    EXPECT_TRUE(literalIs(peer->value("laser1:dl:lock:pid2:gain:i"), dfb ? "0.001" : "0.01"));
+    EXPECT_EQ(started.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DfbAndNot, InitialLockWritesTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Dfb" : "Dl"; });
+
+TEST_F(InitialLockTest, FirstManualPageRewritesTheSettingsOnEveryStart)
+{
+    connectToPeer();
+    makeSession(QStringLiteral("1:DL"));
+    auto *page = makePage<PagePid1Configuration>();
+    page->setupPage();
+    QSignalSpy started(page, &LockWizardPage::pageStarted);
+
+    page->startPage();
+    ASSERT_TRUE(waitFor([&] { return literalIs(peer->value("laser1:dl:lock:pid2:gain:i"), "0.01"); }));
+    ASSERT_TRUE(commandLineSettled());
+
+    // The user tunes PID 2 and closes the lock, then comes back to the page.
+    peer->setValue("laser1:dl:lock:pid2:gain:i", "0.5");
+    peer->setValue("laser1:dl:lock:pid2:gain:p", "2.5");
+    peer->setValue("laser1:dl:lock:lock-enabled", "#t");
+    page->startPage();
+
+    ASSERT_EQ(started.count(), 2);
+    EXPECT_TRUE(started.at(1).at(0).toBool());
+    ASSERT_TRUE(waitFor([&] { return literalIs(peer->value("laser1:dl:lock:pid2:gain:i"), "0.01"); }));
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_TRUE(literalIs(peer->value("laser1:dl:lock:pid2:gain:p"), "0"));
+    EXPECT_EQ(peer->value("laser1:dl:lock:lock-enabled"), "#f");
+    EXPECT_EQ(parameterSets(peer->received(testpeer::Line::Command)).size(), 2 * initialLockWrites(false).size());
+}
+
+TEST_F(InitialLockTest, OutputChannelIsShownNotChosenAndTheGainsFollowItsUnit)
+{
+    struct UnitCase
+    {
+        const char *model;
+        int channel;
+        const char *unit;
+    };
+    for (const UnitCase &c : {UnitCase{"1:DFB", 56, "K"}, UnitCase{"1:DL", 50, "V"}}) {
+        SCOPED_TRACE(c.model);
+        pages.clear();
+        if (!system->isConnected())
+            connectToPeer();
+        makeSession(QString::fromLatin1(c.model));
+        auto *page = makePage<PageInitialLockConfiguration>();
+        page->setupPage();
+        page->show();
+
+        auto *channel = page->findChild<MelixComboBox *>(QStringLiteral("pid2OutputChannelComboBox"));
+        ASSERT_NE(channel, nullptr);
+        const QList<ChannelEntry> outputs = lockOutputChannels(session->laserModel());
+        ASSERT_EQ(channel->count(), outputs.size());
+        for (int i = 0; i < outputs.size(); ++i) {
+            EXPECT_EQ(channel->itemText(i), outputs[i].name);
+            EXPECT_EQ(channel->itemData(i).toInt(), outputs[i].value.toInt());
+        }
+
+        page->startPage();
+        ASSERT_TRUE(waitFor([&] { return channel->currentData().toInt() == c.channel; }))
+            << channel->currentText().toStdString();
+        // Bound and connected, still not for choosing.
+        EXPECT_FALSE(channel->isEnabled());
+
+        const QString unit = QString::fromLatin1(c.unit);
+        auto *p = page->findChild<MelixDoubleSpinBox *>(QStringLiteral("pid2PSpinBox"));
+        auto *i = page->findChild<MelixDoubleSpinBox *>(QStringLiteral("pid2ISpinBox"));
+        auto *d = page->findChild<MelixDoubleSpinBox *>(QStringLiteral("pid2DSpinBox"));
+        auto *gain = page->findChild<MelixDoubleSpinBox *>(QStringLiteral("pid2GainSpinBox"));
+        ASSERT_TRUE(p && i && d && gain);
+        EXPECT_TRUE(waitFor([&] { return p->suffix() == QLatin1Char(' ') + unit + QStringLiteral("/V"); }))
+            << p->suffix().toStdString();
+        EXPECT_EQ(i->suffix(), QLatin1Char(' ') + unit + QStringLiteral("/V/ms"));
+        EXPECT_EQ(d->suffix(), QLatin1Char(' ') + unit + QStringLiteral("/V*µs"));
+        EXPECT_EQ(gain->suffix(), QString());
+        EXPECT_EQ(gain->decimals(), 2);
+        EXPECT_EQ(p->decimals(), 4);
+        ASSERT_TRUE(commandLineSettled());
+    }
+}
+
+TEST_F(InitialLockTest, NextRefusesWhileUnlockedAndGoesOnOnceLocked)
+{
+    connectToPeer();
+    makeSession(QStringLiteral("1:DL"));
+    auto *page = makePage<PageInitialLockConfiguration>();
+    page->setupPage();
+    QSignalSpy finished(page, &LockWizardPage::pageFinished);
+
+    peer->setValue("laser1:dl:lock:lock-enabled", "#f");
+    {
+        BoxAnswer box;
+        page->finishPage();
+        ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+        EXPECT_FALSE(finished.at(0).at(0).toBool());
+        EXPECT_EQ(box.title, QStringLiteral("Laser not locked"));
+        EXPECT_EQ(box.text, QStringLiteral("Please lock the laser to continue."));
+    }
+
+    peer->setValue("laser1:dl:lock:lock-enabled", "#t");
+    ModalDialogHelper anyBox(ModalDialogHelper::reject(), ModalDialogHelper::ofType<QMessageBox>(), 500);
+    page->finishPage();
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }));
+    EXPECT_TRUE(finished.at(1).at(0).toBool());
+    EXPECT_FALSE(anyBox.done());
+}
+
+TEST_F(InitialLockTest, AFailedReadRefusesWithAnErrorBoxInsteadOfWaiting)
+{
+    connectToPeer();
+    makeSession(QStringLiteral("1:DL"));
+    auto *page = makePage<PageInitialLockConfiguration>();
+    page->setupPage();
+    ASSERT_TRUE(commandLineSettled());
+    QSignalSpy finished(page, &LockWizardPage::pageFinished);
+
+    peer->setValue("laser1:dl:lock:lock-enabled", "#t");
+    peer->script(testpeer::Verb::ParamRef, "laser1:dl:lock:lock-enabled", testpeer::Reply::error(-5, "busy"), 1);
+    BoxAnswer box;
+    page->finishPage();
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(box.title, QStringLiteral("Error"));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("(ErrorNr.: -5 - ErrorMsg.: "))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral("), please try again."))) << box.text.toStdString();
+}
+
+TEST_F(InitialLockTest, ValuesArrivingWhileTheBoxIsOpenGiveNoSecondAnswer)
+{
+    connectToPeer();
+    makeSession(QStringLiteral("1:DL"));
+    auto *page = makePage<PageInitialLockConfiguration>();
+    page->setupPage();
+    ASSERT_TRUE(commandLineSettled());
+    QSignalSpy finished(page, &LockWizardPage::pageFinished);
+    auto *lockEnabled = find<melix::NexalBoolParameter>(QStringLiteral("laser1:dl:lock:lock-enabled"));
+    ASSERT_NE(lockEnabled, nullptr);
+
+    peer->setValue("laser1:dl:lock:lock-enabled", "#f");
+    bool arrivedDuringBox = false;
+    ModalDialogHelper box(
+        [&](QWidget *widget) {
+            // The user locks the laser while the box is still open.
+            peer->setValue("laser1:dl:lock:lock-enabled", "#t");
+            QSignalSpy arrived(lockEnabled, qOverload<bool>(&melix::NexalBoolParameter::valueChanged));
+            lockEnabled->query();
+            arrivedDuringBox = waitFor([&] { return !arrived.isEmpty(); });
+            static_cast<QMessageBox *>(widget)->accept();
+        },
+        ModalDialogHelper::ofType<QMessageBox>());
+    page->finishPage();
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(arrivedDuringBox);
+    ASSERT_TRUE(commandLineSettled());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+}
+
+// The description without the PIDs' output limits and the lock point: the
+// pages' lookups fail on this laser.
+class InitialLockMissingObjectsTest : public InitialLockTest
+{
+protected:
+    QByteArray deviceDescriptionXml() const override
+    {
+        QByteArray xml = InitialLockTest::deviceDescriptionXml();
+        xml.replace("<param name=\"outputlimit\" type=\"output-limit\"/>", "");
+        return xml;
+    }
+};
+
+TEST_F(InitialLockMissingObjectsTest, AMissingParameterWritesNothingAndRefusesTheStart)
+{
+    connectToPeer();
+    makeSession(QStringLiteral("1:DL"));
+    auto *page = makePage<PageInitialLockConfiguration>();
+    QSignalSpy started(page, &LockWizardPage::pageStarted);
+
+    BoxAnswer box;
+    page->startPage();
+    ASSERT_EQ(started.count(), 1);
+    EXPECT_FALSE(started.at(0).at(0).toBool());
+    EXPECT_EQ(box.title, QStringLiteral("Oops"));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("'laser1:dl:lock:pid1:outputlimit:enabled'")))
+        << box.text.toStdString();
+
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_TRUE(parameterSets(peer->received(testpeer::Line::Command)).empty());
+}
+
+} // namespace
