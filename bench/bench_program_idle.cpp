@@ -78,7 +78,7 @@ std::unique_ptr<testpeer::ScriptedController> startController(const std::string 
     return controller;
 }
 
-// User plus system CPU time of a process in seconds; nullopt once it is gone.
+// User plus system CPU time of a process in seconds; nullopt once it has ended.
 std::optional<double> processCpuSeconds(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -91,7 +91,7 @@ std::optional<double> processCpuSeconds(qint64 pid)
         return std::nullopt;
     const QList<QByteArray> fields = line.mid(close + 2).split(' ');
     // Field 3 (state) is the first after the name; utime and stime are fields 14 and 15.
-    if (fields.size() < 13)
+    if (fields.size() < 13 || fields.at(0) == "Z" || fields.at(0) == "X")
         return std::nullopt;
     const double ticks = double(fields.at(11).toULongLong() + fields.at(12).toULongLong());
     return ticks / double(sysconf(_SC_CLK_TCK));
