@@ -37,7 +37,10 @@ void LaserConfigWindow::open()
     LaserColorGovernor *governor = laserColorGovernor(pool.data());
     std::unique_ptr<ColoredRibbonDialog> dialog = std::make_unique<ColoredRibbonDialog>(m_laser, nullptr);
     connectColoredRibbonDialog(governor, dialog.get());
-    const LaserModel laserModel = m_model.lasers().value(m_laser, LaserModel());
+    // A head the kept model lacks still gets its own number, so the dialog
+    // binds to this window's laser and never to a "laser0" that no
+    // controller has.
+    const LaserModel laserModel = m_model.lasers().value(m_laser, LaserModel(m_laser));
     auto *content = new LaserConfigurationDialog(laserModel, pool.data(), nullptr);
     if (governor)
         dialog->setLaserColor(m_laser, governor->laserColor(m_laser));

@@ -16,6 +16,7 @@
 #include <DeviceControlBuilder/systemmodel.h>
 #include <DeviceDescription/devicedescription.h>
 #include <MelixMain/logmessagedispatcher.h>
+#include <MelixMain/logmessagehandler.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalsystem.h>
@@ -307,9 +308,26 @@ TEST_F(WindowCatalogueTest, LockWizardWithoutAScopeEngineShowsABox)
     EXPECT_EQ(text, QStringLiteral("Lock Wizard requires a scope. Assign one to this laser head."));
 }
 
+// Keeps the texts of the records at Fatal level.
+class FatalRecorder : public melix::LogMessageHandler
+{
+public:
+    void handle(melix::LogMessage &record) override
+    {
+        if (record.level() >= melix::LogMessage::FatalError)
+            texts << record.text() + QLatin1Char(' ') + record.details();
+    }
+    QStringList texts;
+};
+
 TEST_F(WindowCatalogueTest, LaserConfigDialogIsTitledWithItsOwnLaser)
 {
+    auto *fatal = new FatalRecorder;
+    melix::LogMessageDispatcher::instance()->addHandler(fatal);
     LaserConfigWindow window(pool.get(), 3);
+    // The kept model lacks head 3: the dialog still binds to laser 3.
+    window.updateSystemModel(SystemModel(QStringLiteral("1:DL"), QMap<int, bool>(), 3),
+                             QStringLiteral("DL pro"));
     QString title;
     bool modal = false;
     testpeer::ModalDialogHelper helper([&](QWidget *w) {
@@ -321,6 +339,7 @@ TEST_F(WindowCatalogueTest, LaserConfigDialogIsTitledWithItsOwnLaser)
     ASSERT_TRUE(helper.done());
     EXPECT_EQ(title, QStringLiteral("Laser 3 - Laser Config"));
     EXPECT_TRUE(modal);
+    EXPECT_TRUE(fatal->texts.isEmpty()) << fatal->texts.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
