@@ -232,6 +232,24 @@ TEST_F(PageAutomaticOptimizationTest, ResultsAreWrittenAndDoNotMoveTheWizard)
     EXPECT_EQ(finished.count(), 0);
 }
 
+TEST_F(PageAutomaticOptimizationTest, GainUnitsFollowEachPidsOutputChannel)
+{
+    makeConnectedPage();
+    const QList<MelixDoubleSpinBox *> boxes = page->findChildren<MelixDoubleSpinBox *>();
+    ASSERT_EQ(boxes.size(), 8);
+    ASSERT_EQ(boxes.at(5)->nexalObjectName(), QStringLiteral("laser1:dl:lock:pid2:gain:p"));
+    ASSERT_TRUE(subscribed("laser1:dl:lock:pid2:output-channel"));
+    push("laser1:dl:lock:pid2:output-channel", "50");
+    ASSERT_TRUE(waitFor([&] { return boxes.at(5)->suffix() == QStringLiteral(" V/V"); }));
+    EXPECT_EQ(boxes.at(6)->suffix(), QStringLiteral(" V/V/ms"));
+    EXPECT_EQ(boxes.at(7)->suffix(), QString::fromUtf8(" V/V*\xc2\xb5s"));
+    // The gain has no unit, and PID 1 keeps its own channel's.
+    EXPECT_EQ(boxes.at(4)->suffix(), QString());
+    push("laser1:dl:lock:pid1:output-channel", "51");
+    ASSERT_TRUE(waitFor([&] { return boxes.at(1)->suffix() == QStringLiteral(" mA/V"); }));
+    EXPECT_EQ(boxes.at(5)->suffix(), QStringLiteral(" V/V"));
+}
+
 TEST_F(PageAutomaticOptimizationTest, DisturbanceSuppressionInTheWizardsBodePlot)
 {
     makeConnectedPage();
