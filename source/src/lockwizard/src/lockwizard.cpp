@@ -1,6 +1,20 @@
 #include "LockWizard/lockwizard.h"
 
 #include "LockWizard/lockwizardpage.h"
+#include "LockWizard/pageautomaticoptimizationconfiguration.h"
+#include "LockWizard/pageinitiallockconfiguration.h"
+#include "LockWizard/pageinputsignalconfiguration.h"
+#include "LockWizard/pageintroduction.h"
+#include "LockWizard/pagelaserselection.h"
+#include "LockWizard/pagelasersetup.h"
+#include "LockWizard/pagelockinconfiguration.h"
+#include "LockWizard/pagelockpointselection.h"
+#include "LockWizard/pagepid1configuration.h"
+#include "LockWizard/pagepid2configuration.h"
+#include "LockWizard/pagerelockandwindow1configuration.h"
+#include "LockWizard/pagerelockandwindow2configuration.h"
+#include "LockWizard/pagescanconfiguration.h"
+#include "LockWizard/pagetuningselection.h"
 
 #include <MelixMain/melixsettings.h>
 #include <MelixMain/nexalobjectlookup.h>
@@ -79,6 +93,9 @@ LockWizard::LockWizard(const SystemModel &model, QObject *system, int laser, QWi
     session.setSystemModel(model);
     session.setSystem(system);
     session.setLaser(laser);
+
+    addPage(new PageIntroduction(&session));
+    addPage(new PageLaserSelection(&session));
 
     buildWindow();
     for (LockWizardPage *page : pages)
@@ -327,7 +344,20 @@ void LockWizard::addPage(LockWizardPage *page)
 void LockWizard::createLaserPages()
 {
     deleteLaserPages();
-    const QList<LockWizardPage *> laserPages = {};
+    const QList<LockWizardPage *> laserPages = {
+        new PageLaserSetup(&session),
+        new PageInputSignalConfiguration(&session),
+        new PageScanConfiguration(&session),
+        new PageLockInConfiguration(&session),
+        new PageLockPointSelection(&session),
+        new PageTuningSelection(&session),
+        new PageInitialLockConfiguration(&session),
+        new PageAutomaticOptimizationConfiguration(&session, this),
+        new PagePid1Configuration(&session),
+        new PagePid2Configuration(&session),
+        new PageReLockAndWindow1Configuration(&session),
+        new PageReLockAndWindow2Configuration(&session),
+    };
     const QMetaMethod adapt = metaObject()->method(metaObject()->indexOfSlot("_adaptToFinalPageProperty()"));
     for (LockWizardPage *page : laserPages) {
         addPage(page);
@@ -578,11 +608,19 @@ void LockWizard::closeEvent(QCloseEvent *event)
 
 bool LockWizard::isAutomaticTuningChosen() const
 {
-    return false;
+    auto *tuning = qobject_cast<PageTuningSelection *>(pageAt(7));
+    return tuning && tuning->isAutomaticTuning();
 }
 
 bool LockWizard::keepsWizardOnBack(int index) const
 {
-    Q_UNUSED(index)
+    if (index == 9) {
+        auto *optimization = qobject_cast<PageAutomaticOptimizationConfiguration *>(pageAt(9));
+        return optimization && optimization->handleBackRequest();
+    }
+    if (index == 5) {
+        auto *lockIn = qobject_cast<PageLockInConfiguration *>(pageAt(5));
+        return lockIn && lockIn->isTavrelRunning();
+    }
     return false;
 }

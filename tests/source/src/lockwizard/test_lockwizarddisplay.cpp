@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QStackedWidget>
 
 #include <qwt_plot_curve.h>
@@ -52,19 +53,20 @@ protected:
     }
 };
 
-// The entry of the plot's context menu.
-QAction *exportAction(MelixPlot *plot)
+// Every "Export Data" entry of a context menu; the monitor's plot has one of
+// its own.
+QList<QAction *> exportActions()
 {
+    QList<QAction *> found;
     for (QWidget *widget : QApplication::allWidgets()) {
         auto *menu = qobject_cast<QMenu *>(widget);
         if (!menu)
             continue;
         for (QAction *action : menu->actions())
-            if (action->text() == QStringLiteral("Export Data") && menu->parentWidget() == nullptr
-                && action->parent() == menu)
-                return plot ? action : nullptr;
+            if (action->text() == QStringLiteral("Export Data"))
+                found.append(action);
     }
-    return nullptr;
+    return found;
 }
 
 } // namespace
@@ -208,28 +210,41 @@ TEST_F(DisplayTest, ExportOffersTheOneMagnitudeEntry)
 {
     auto wizard = makeWizard();
     wizard->createLaserDisplays();
-    QAction *action = exportAction(wizard->magnitudePlot());
-    ASSERT_NE(action, nullptr);
+    const QList<QAction *> actions = exportActions();
+    ASSERT_FALSE(actions.isEmpty());
 
+    // Each entry runs its dialog; the magnitude plot's is the curve export
+    // over the wizard.
+    int curveExports = 0;
     QStringList texts;
     QList<Qt::CheckState> states;
-    bool parentIsWizard = false;
-    testpeer::ModalDialogHelper helper(
-        [&](QWidget *widget) {
-            parentIsWizard = widget->parentWidget() == wizard.get();
-            auto *list = widget->findChild<QListWidget *>();
-            if (list) {
-                for (int i = 0; i < list->count(); ++i) {
+    // Every modal dialog that comes up is looked at and rejected.
+    QTimer answerer;
+    answerer.setInterval(0);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        QWidget *widget = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (auto *curves = qobject_cast<melix::ExportCurveDataDialog *>(dialog)) {
+            if (curves->parentWidget() == wizard.get()) {
+                ++curveExports;
+                auto *list = curves->findChild<QListWidget *>();
+                for (int i = 0; list && i < list->count(); ++i) {
                     texts.append(list->item(i)->text());
                     states.append(list->item(i)->checkState());
                 }
             }
-            static_cast<QDialog *>(widget)->reject();
-        },
-        testpeer::ModalDialogHelper::ofType<melix::ExportCurveDataDialog>());
-    action->trigger(); // the plot is empty
-    ASSERT_TRUE(helper.done());
-    EXPECT_TRUE(parentIsWizard);
+        }
+        dialog->reject();
+    });
+    answerer.start();
+    for (QAction *action : actions) {
+        action->trigger(); // the plot is empty
+        settle();
+    }
+    answerer.stop();
+    EXPECT_EQ(curveExports, 1);
     EXPECT_EQ(texts, QStringList{QStringLiteral("Magnitude (dB)")});
     EXPECT_EQ(states, QList<Qt::CheckState>{Qt::Checked});
 }
