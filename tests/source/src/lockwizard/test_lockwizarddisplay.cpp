@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QStackedWidget>
 
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_scale_engine.h>
 
@@ -36,14 +37,6 @@ namespace {
 class DisplayTest : public LockWizardTest
 {
 protected:
-    void SetUp() override
-    {
-        LockWizardTest::SetUp();
-        // The plot's store starts empty in every test.
-        melix::MelixSettings store(QStringLiteral("lockwizard_magnitude"), nullptr);
-        store.clear();
-        store.sync();
-    }
 
     std::unique_ptr<LockWizard> makeWizard(const QString &model = QStringLiteral("1:DL*"), int laser = 1)
     {
@@ -254,14 +247,20 @@ TEST_F(DisplayTest, RecreatedPlotLoadsItsStoreAgain)
     auto wizard = makeWizard();
     wizard->createLaserDisplays();
     MelixPlot *first = wizard->magnitudePlot();
-    first->plotAdapter()->setBackgroundColor(QColor(0x10, 0x20, 0x30), true);
+    // The border width, which no other test looks at (tests may run at
+    // the same time over one settings folder).
+    first->plotAdapter()->setBorderLineWidth(3, true);
     QPointer<QuorixMonitor> firstMonitor = wizard->monitor();
 
     wizard->deleteLaserDisplays();
     EXPECT_TRUE(firstMonitor.isNull());
     wizard->createLaserDisplays();
     ASSERT_NE(wizard->magnitudePlot(), nullptr);
-    EXPECT_EQ(wizard->magnitudePlot()->canvasBackground().color(), QColor(0x10, 0x20, 0x30));
+    auto *canvas = qobject_cast<QwtPlotCanvas *>(wizard->magnitudePlot()->canvas());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->lineWidth(), 3);
+    // Leaves the store as the other tests expect it.
+    wizard->magnitudePlot()->plotAdapter()->setBorderLineWidth(0, true);
     EXPECT_EQ(wizard->displayArea()->count(), 3);
     EXPECT_EQ(wizard->displayArea()->indexOf(wizard->magnitudePlot()), 2);
 }

@@ -248,6 +248,44 @@ TEST_F(NavigationTest, NextFollowsTheTuningChoiceAndTheLockCheck)
     }
 }
 
+TEST_F(NavigationTest, PageSequencesOfBothTuningPaths)
+{
+    struct Case
+    {
+        const char *name;
+        bool automatic;
+        std::vector<int> pages; // reached by Next, one after another
+    };
+    // The automatic path goes on from page 9 only with a valid optimisation
+    // (the tuning program's result), which the optimisation page's own tests
+    // drive; here it stops at page 9.
+    const std::vector<Case> cases = {
+        {"manual", false, {10, 11, 12, 13}},
+        {"automatic", true, {8, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxAnswerer boxes; // a box that should not come is answered and seen
+        peer->setValue("laser1:dl:lock:lock-enabled", "#f");
+        makeWizard();
+        toLaserSetup();
+        passTuningSelection(c.automatic);
+        // The lock is closed by the user on the initial-lock page.
+        peer->setValue("laser1:dl:lock:lock-enabled", "#t");
+        for (std::size_t i = 1; i < c.pages.size(); ++i) {
+            SCOPED_TRACE(c.pages[i]);
+            wizard->next()->click();
+            ASSERT_TRUE(waitFor([&] { return current() == c.pages[i] && wizard->back()->isEnabled(); }));
+        }
+        const bool final = c.pages.back() == 13;
+        EXPECT_EQ(wizard->finish()->isVisible(), final);
+        EXPECT_EQ(wizard->next()->isVisible(), !final);
+        EXPECT_EQ(boxes.titles(), QStringList());
+        wizard.reset();
+        ASSERT_TRUE(commandLineSettled());
+    }
+}
+
 TEST_F(NavigationTest, EnteringTheLockPointPageRunsTheCandidatesTool)
 {
     makeWizard();
