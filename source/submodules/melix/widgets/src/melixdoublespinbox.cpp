@@ -27,8 +27,10 @@ MelixDoubleSpinBox::MelixDoubleSpinBox(QWidget *parent, bool valuePopupEnabled)
 
     setKeyboardTracking(false);
     setFocusPolicy(Qt::WheelFocus);
-    setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    // The decimals first: every setDecimals rounds both limits again, and
+    // rounding the largest double to text is slow.
     setDecimals(5);
+    setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QAbstractSpinBox::editingFinished, this, &MelixDoubleSpinBox::_editingFinished);
     buildStateMachine();
