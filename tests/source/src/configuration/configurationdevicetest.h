@@ -9,6 +9,9 @@
 // fixture. Beside it a helper that answers every message box,
 // file dialog and input dialog the code under test opens, and records them.
 
+#include "melixtest/boxanswerer.h"
+#include "melixtest/commandrequests.h"
+#include "melixtest/eventloop.h"
 #include "melixtest/productdevice.h"
 
 #include <Configuration/laserconfigurationfiles.h>
@@ -49,20 +52,8 @@
 
 namespace configurationtest {
 
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Lets posted events and zero timers run for a while, for checks that
-// something does NOT happen.
-inline void settle(int rounds = 30)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents();
-    }
-}
+using melixtest::settle;
+using melixtest::waitFor;
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -86,54 +77,16 @@ inline QByteArray exportText(const QByteArray &product, const QByteArray &date, 
 }
 
 // Answers every modal dialog from a zero-delay timer while it lives:
-// message boxes with the button given for their title (Ok, else the escape
-// button), file and input dialogs with the handlers set (rejected without
-// one). Each dialog met is recorded.
-class DialogAnswerer
+// message boxes as the shared box answerer does, file and input dialogs with
+// the handlers set (rejected without one). Each dialog met is recorded.
+class DialogAnswerer : public melixtest::BoxAnswerer
 {
 public:
-    struct Box
-    {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-        bool plainText;
-        bool hasParent;
-    };
-
-    DialogAnswerer()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    DialogAnswerer(const DialogAnswerer &) = delete;
-    DialogAnswerer &operator=(const DialogAnswerer &) = delete;
-
-    // Called for each message box before it is answered (for checks of the
-    // state at that moment).
-    std::function<void(const Box &)> onBox;
-    // The button to press for boxes of a title.
-    std::map<QString, QMessageBox::StandardButton> answers;
     std::function<void(QFileDialog *)> fileDialog;
     std::function<void(QInputDialog *)> inputDialog;
 
-    std::vector<Box> boxes;
     int fileDialogs = 0;
     int inputDialogs = 0;
-
-    QStringList titles() const
-    {
-        QStringList result;
-        for (const Box &box : boxes)
-            result.append(box.title);
-        return result;
-    }
-    int count(const QString &title) const { return titles().count(title); }
-    bool waitForBox(const QString &title, int timeoutMs = 10000) const
-    {
-        return waitFor([&] { return count(title) > 0; }, timeoutMs);
-    }
 
     // Accepts a file dialog with the file (a save-file dialog) or folder.
     static std::function<void(QFileDialog *)> choose(const QString &path)
@@ -152,32 +105,18 @@ public:
         };
     }
 
-private:
-    void poll()
+    QString lastFileDialogTitle;
+    QStringList lastFileDialogFilters;
+    QStringList lastFileDialogSelection;
+    QFileDialog::FileMode lastFileDialogMode = QFileDialog::AnyFile;
+    QString lastInputTitle;
+    QString lastInputLabel;
+    QString lastInputProposal;
+
+protected:
+    // Other modal widgets are left alone.
+    void answerOtherDialog(QWidget *widget) override
     {
-        QWidget *widget = QApplication::activeModalWidget();
-        if (!widget || !widget->isVisible())
-            return;
-        if (auto *box = qobject_cast<QMessageBox *>(widget)) {
-            const Box seen{box->windowTitle(), box->text(), box->icon(),
-                           box->textFormat() == Qt::PlainText, box->parentWidget() != nullptr};
-            boxes.push_back(seen);
-            if (onBox)
-                onBox(seen);
-            const auto answer = answers.find(seen.title);
-            QAbstractButton *button = nullptr;
-            if (answer != answers.end())
-                button = box->button(answer->second);
-            if (!button)
-                button = box->button(QMessageBox::Ok);
-            if (!button)
-                button = box->escapeButton();
-            if (button)
-                button->click();
-            else
-                box->reject();
-            return;
-        }
         if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
             ++fileDialogs;
             lastFileDialogTitle = dialog->windowTitle();
@@ -202,17 +141,6 @@ private:
             return;
         }
     }
-
-    QTimer m_timer;
-
-public:
-    QString lastFileDialogTitle;
-    QStringList lastFileDialogFilters;
-    QStringList lastFileDialogSelection;
-    QFileDialog::FileMode lastFileDialogMode = QFileDialog::AnyFile;
-    QString lastInputTitle;
-    QString lastInputLabel;
-    QString lastInputProposal;
 };
 
 class ConfigurationDeviceTest : public melixtest::ProductDevice
@@ -307,29 +235,11 @@ protected:
     {
         std::vector<std::string> all;
         const std::string text = peer->received(testpeer::Line::Command);
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            const std::string line = text.substr(start, end - start);
-            start = end + 1;
-            const auto pathOf = [&](std::size_t at) {
-                const std::size_t stop = line.find_first_of(" )", at);
-                return line.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
-            };
-            if (line.rfind("(exec '", 0) == 0) {
-                const std::string path = pathOf(7);
-                if (path.size() < 12 || path.compare(path.size() - 12, 12, ":config:list") != 0)
-                    all.push_back(path);
-            } else if (line.rfind("(param-set! '", 0) == 0) {
-                const std::string path = pathOf(13);
-                const std::size_t valueAt = 13 + path.size() + 1;
-                std::string value = valueAt < line.size() ? line.substr(valueAt) : std::string();
-                if (!value.empty() && value.back() == ')')
-                    value.pop_back();
-                all.push_back("set " + path + " " + value);
-            }
+        for (const melixtest::CommandRequest &request : melixtest::commandRequests(text)) {
+            const std::string &path = request.path;
+            if (!request.write && path.size() >= 12 && path.compare(path.size() - 12, 12, ":config:list") == 0)
+                continue;
+            all.push_back(request.shortened());
         }
         return std::vector<std::string>(all.begin() + std::min(from, all.size()), all.end());
     }

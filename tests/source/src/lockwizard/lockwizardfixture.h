@@ -7,6 +7,9 @@
 // for a laser of a system-model string, a recorder that answers every message
 // box, the requests the controller received, and page operations waited for.
 
+#include "melixtest/boxanswerer.h"
+#include "melixtest/commandrequests.h"
+#include "melixtest/eventloop.h"
 #include "melixtest/productdevice.h"
 
 #include <DeviceControlBuilder/kyrprovirtualnexalobjectscomponent.h>
@@ -38,106 +41,9 @@
 
 namespace lockwizardtest {
 
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Lets posted events and zero timers run for a while, for checks that
-// something does NOT happen.
-inline void settle(int rounds = 30)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents();
-    }
-}
-
-// Answers every modal message box from a zero-delay timer while it lives,
-// with the button given for its title (else Ok, else the escape button), and
-// records each one.
-class BoxAnswerer
-{
-public:
-    struct Box
-    {
-        QString title;
-        QString text;
-        QString informativeText;
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButtons buttons;
-        bool hasParent;
-    };
-
-    BoxAnswerer()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    BoxAnswerer(const BoxAnswerer &) = delete;
-    BoxAnswerer &operator=(const BoxAnswerer &) = delete;
-
-    // The button to press for boxes of a title.
-    std::map<QString, QMessageBox::StandardButton> answers;
-    // Called for each box before it is answered (checks of the state then).
-    std::function<void(const Box &)> onBox;
-    std::vector<Box> boxes;
-
-    QStringList titles() const
-    {
-        QStringList result;
-        for (const Box &box : boxes)
-            result.append(box.title);
-        return result;
-    }
-    int count(const QString &title) const { return titles().count(title); }
-    bool waitForBox(const QString &title, int timeoutMs = 10000) const
-    {
-        return waitFor([&] { return count(title) > 0; }, timeoutMs);
-    }
-    // Widgets other than message boxes (such as the export dialog) are
-    // rejected when set.
-    bool rejectOtherDialogs = true;
-    QStringList otherDialogs;
-
-private:
-    void poll()
-    {
-        QWidget *widget = QApplication::activeModalWidget();
-        if (!widget || !widget->isVisible())
-            return;
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (!box) {
-            if (rejectOtherDialogs) {
-                if (auto *dialog = qobject_cast<QDialog *>(widget)) {
-                    otherDialogs.append(QString::fromLatin1(dialog->metaObject()->className()));
-                    dialog->reject();
-                }
-            }
-            return;
-        }
-        const Box seen{box->windowTitle(), box->text(), box->informativeText(), box->icon(),
-                       box->standardButtons(), box->parentWidget() != nullptr};
-        boxes.push_back(seen);
-        if (onBox)
-            onBox(seen);
-        const auto answer = answers.find(seen.title);
-        QAbstractButton *button = nullptr;
-        if (answer != answers.end())
-            button = box->button(answer->second);
-        if (!button)
-            button = box->button(QMessageBox::Ok);
-        if (!button)
-            button = box->escapeButton();
-        if (button)
-            button->click();
-        else
-            box->reject();
-    }
-
-    QTimer m_timer;
-};
+using melixtest::BoxAnswerer;
+using melixtest::settle;
+using melixtest::waitFor;
 
 // The answer a page gave to one operation: whether it came, how often, and
 // its flag.
@@ -204,28 +110,8 @@ protected:
     {
         std::vector<std::string> all;
         const std::string text = peer->received(testpeer::Line::Command);
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            const std::string line = text.substr(start, end - start);
-            start = end + 1;
-            const auto pathOf = [&](std::size_t at) {
-                const std::size_t stop = line.find_first_of(" )", at);
-                return line.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
-            };
-            if (line.rfind("(exec '", 0) == 0) {
-                all.push_back(pathOf(7));
-            } else if (line.rfind("(param-set! '", 0) == 0) {
-                const std::string path = pathOf(13);
-                const std::size_t valueAt = 13 + path.size() + 1;
-                std::string value = valueAt < line.size() ? line.substr(valueAt) : std::string();
-                if (!value.empty() && value.back() == ')')
-                    value.pop_back();
-                all.push_back("set " + path + " " + value);
-            }
-        }
+        for (const melixtest::CommandRequest &request : melixtest::commandRequests(text))
+            all.push_back(request.shortened());
         if (from >= all.size())
             return {};
         return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());

@@ -2,7 +2,7 @@
 // manual PID page, and the initial-lock page's widgets and its check on Next;
 // against the scripted controller serving the program's device description.
 
-#include "melixtest/productdevice.h"
+#include "lockwizardfixture.h"
 
 #include <LockWizard/initiallocksettings.h>
 #include <LockWizard/lockwizardsessiondata.h>
@@ -27,23 +27,9 @@
 
 namespace {
 
+using lockwizardtest::BoxAnswerer;
+using melixtest::commandWrites;
 using testpeer::ModalDialogHelper;
-
-// The parameter writes of the command line, in order: (path, literal).
-std::vector<std::pair<std::string, std::string>> parameterSets(const std::string &received)
-{
-    static const std::string verb = "(param-set! '";
-    std::vector<std::pair<std::string, std::string>> found;
-    for (std::size_t at = received.find(verb); at != std::string::npos; at = received.find(verb, at + 1)) {
-        const std::size_t pathStart = at + verb.size();
-        const std::size_t blank = received.find(' ', pathStart);
-        const std::size_t end = received.find(")\n", blank);
-        if (blank == std::string::npos || end == std::string::npos)
-            break;
-        found.emplace_back(received.substr(pathStart, blank - pathStart), received.substr(blank + 1, end - blank - 1));
-    }
-    return found;
-}
 
 // A literal as written: "#t"/"#f", or a number compared by value.
 bool literalIs(const std::string &literal, const std::string &expected)
@@ -85,26 +71,6 @@ std::vector<ExpectedWrite> initialLockWrites(bool dfb)
             {"dl:lock:pid1:outputlimit:enabled", "#f"},
             {"dl:lock:pid2:outputlimit:enabled", "#f"}};
 }
-
-// Answers the next message box, keeping what it said.
-struct BoxAnswer
-{
-    QString title;
-    QString text;
-    std::unique_ptr<ModalDialogHelper> helper;
-
-    BoxAnswer()
-    {
-        helper = std::make_unique<ModalDialogHelper>(
-            [this](QWidget *widget) {
-                auto *box = static_cast<QMessageBox *>(widget);
-                title = box->windowTitle();
-                text = box->text();
-                box->accept();
-            },
-            ModalDialogHelper::ofType<QMessageBox>());
-    }
-};
 
 class InitialLockTest : public melixtest::ProductDevice
 {
@@ -157,15 +123,15 @@ TEST_P(InitialLockWritesTest, StartWritesTheTableInOrderAndAnswersInsideTheCall)
 
     const std::vector<ExpectedWrite> expected = initialLockWrites(dfb);
     ASSERT_TRUE(waitFor([&] {
-        return parameterSets(peer->received(testpeer::Line::Command)).size() >= expected.size();
+        return commandWrites(peer->received(testpeer::Line::Command)).size() >= expected.size();
     }));
     ASSERT_TRUE(commandLineSettled());
-    const auto writes = parameterSets(peer->received(testpeer::Line::Command));
+    const auto writes = commandWrites(peer->received(testpeer::Line::Command));
     ASSERT_EQ(writes.size(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
-        EXPECT_EQ(writes[row].first, "laser1:" + expected[row].name) << "row " << row + 1;
-        EXPECT_TRUE(literalIs(writes[row].second, expected[row].literal))
-            << "row " << row + 1 << " " << expected[row].name << " wrote " << writes[row].second;
+        EXPECT_EQ(writes[row].path, "laser1:" + expected[row].name) << "row " << row + 1;
+        EXPECT_TRUE(literalIs(writes[row].value, expected[row].literal))
+            << "row " << row + 1 << " " << expected[row].name << " wrote " << writes[row].value;
     }
     // The controller took them all.
     EXPECT_TRUE(literalIs(peer->value("laser1:dl:lock:pid2:output-channel"), dfb ? "56" : "50"));
@@ -200,7 +166,7 @@ TEST_F(InitialLockTest, FirstManualPageRewritesTheSettingsOnEveryStart)
     ASSERT_TRUE(commandLineSettled());
     EXPECT_TRUE(literalIs(peer->value("laser1:dl:lock:pid2:gain:p"), "0"));
     EXPECT_EQ(peer->value("laser1:dl:lock:lock-enabled"), "#f");
-    EXPECT_EQ(parameterSets(peer->received(testpeer::Line::Command)).size(), 2 * initialLockWrites(false).size());
+    EXPECT_EQ(commandWrites(peer->received(testpeer::Line::Command)).size(), 2 * initialLockWrites(false).size());
 }
 
 TEST_F(InitialLockTest, OutputChannelIsShownNotChosenAndTheGainsFollowItsUnit)
@@ -263,12 +229,13 @@ TEST_F(InitialLockTest, NextRefusesWhileUnlockedAndGoesOnOnceLocked)
 
     peer->setValue("laser1:dl:lock:lock-enabled", "#f");
     {
-        BoxAnswer box;
+        BoxAnswerer boxes;
         page->finishPage();
         ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
         EXPECT_FALSE(finished.at(0).at(0).toBool());
-        EXPECT_EQ(box.title, QStringLiteral("Laser not locked"));
-        EXPECT_EQ(box.text, QStringLiteral("Please lock the laser to continue."));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Laser not locked"));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Please lock the laser to continue."));
     }
 
     peer->setValue("laser1:dl:lock:lock-enabled", "#t");
@@ -290,13 +257,15 @@ TEST_F(InitialLockTest, AFailedReadRefusesWithAnErrorBoxInsteadOfWaiting)
 
     peer->setValue("laser1:dl:lock:lock-enabled", "#t");
     peer->script(testpeer::Verb::ParamRef, "laser1:dl:lock:lock-enabled", testpeer::Reply::error(-5, "busy"), 1);
-    BoxAnswer box;
+    BoxAnswerer boxes;
     page->finishPage();
     ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
-    EXPECT_EQ(box.title, QStringLiteral("Error"));
-    EXPECT_TRUE(box.text.contains(QStringLiteral("(ErrorNr.: -5 - ErrorMsg.: "))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.endsWith(QStringLiteral("), please try again."))) << box.text.toStdString();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const QString text = boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(text.contains(QStringLiteral("(ErrorNr.: -5 - ErrorMsg.: "))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("), please try again."))) << text.toStdString();
 }
 
 TEST_F(InitialLockTest, ValuesArrivingWhileTheBoxIsOpenGiveNoSecondAnswer)
@@ -350,16 +319,17 @@ TEST_F(InitialLockMissingObjectsTest, AMissingParameterWritesNothingAndRefusesTh
     auto *page = makePage<PageInitialLockConfiguration>();
     QSignalSpy started(page, &LockWizardPage::pageStarted);
 
-    BoxAnswer box;
+    BoxAnswerer boxes;
     page->startPage();
     ASSERT_EQ(started.count(), 1);
     EXPECT_FALSE(started.at(0).at(0).toBool());
-    EXPECT_EQ(box.title, QStringLiteral("Oops"));
-    EXPECT_TRUE(box.text.contains(QStringLiteral("'laser1:dl:lock:pid1:outputlimit:enabled'")))
-        << box.text.toStdString();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Oops"));
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("'laser1:dl:lock:pid1:outputlimit:enabled'")))
+        << boxes.boxes[0].text.toStdString();
 
     ASSERT_TRUE(commandLineSettled());
-    EXPECT_TRUE(parameterSets(peer->received(testpeer::Line::Command)).empty());
+    EXPECT_TRUE(commandWrites(peer->received(testpeer::Line::Command)).empty());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // check of the controller's lock point type on Next; against the scripted
 // controller serving the program's device description.
 
-#include "melixtest/productdevice.h"
+#include "lockwizardfixture.h"
 
 #include <LockWizard/lockwizardsessiondata.h>
 #include <LockWizard/pagelockpointselection.h>
@@ -23,31 +23,10 @@
 
 namespace {
 
+using lockwizardtest::BoxAnswerer;
 using testpeer::ModalDialogHelper;
 
 const char *const kLockPointType = "laser1:dl:lock:lockpoint:type";
-
-// Answers every message box, keeping the last title and text and the count.
-struct BoxAnswers
-{
-    QString title;
-    QString text;
-    int count = 0;
-    std::unique_ptr<ModalDialogHelper> helper;
-
-    void arm()
-    {
-        helper = std::make_unique<ModalDialogHelper>(
-            [this](QWidget *widget) {
-                auto *box = static_cast<QMessageBox *>(widget);
-                title = box->windowTitle();
-                text = box->text();
-                ++count;
-                box->accept();
-            },
-            ModalDialogHelper::ofType<QMessageBox>());
-    }
-};
 
 class PageLockPointTest : public melixtest::ProductDevice
 {
@@ -69,13 +48,12 @@ protected:
         page->setupPage();
     }
 
-    // Next with the controller's type and, when given, the read's error; the
+    // Next with the controller's type (while a box answerer lives); the
     // page's answer, after any box was answered.
-    bool finishWith(const std::string &literal, BoxAnswers &boxes)
+    bool finishWith(const std::string &literal)
     {
         QSignalSpy finished(page.get(), &LockWizardPage::pageFinished);
         peer->setValue(kLockPointType, literal);
-        boxes.arm();
         page->finishPage();
         if (!waitFor([&] { return finished.count() == 1; }))
             return false;
@@ -123,14 +101,14 @@ TEST_F(PageLockPointTest, OnlyTheTypeNoneRefuses)
     for (const TypeCase &c : {TypeCase{"\"none\"", false}, TypeCase{"\"None\"", true}, TypeCase{"\"\"", true},
                               TypeCase{"\"top\"", true}}) {
         SCOPED_TRACE(c.literal);
-        BoxAnswers boxes;
-        EXPECT_EQ(finishWith(c.literal, boxes), c.accepted);
+        BoxAnswerer boxes;
+        EXPECT_EQ(finishWith(c.literal), c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(boxes.count, 0);
+            EXPECT_TRUE(boxes.boxes.empty());
         } else {
-            EXPECT_EQ(boxes.count, 1);
-            EXPECT_EQ(boxes.title, QStringLiteral("No Lockpoint selected"));
-            EXPECT_EQ(boxes.text, QStringLiteral("Please select a lockpoint before continuing."));
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("No Lockpoint selected"));
+            EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Please select a lockpoint before continuing."));
         }
         ASSERT_TRUE(commandLineSettled());
     }
@@ -142,14 +120,15 @@ TEST_F(PageLockPointTest, AReadErrorRefusesWithTheFormattedError)
     makePage();
     ASSERT_TRUE(commandLineSettled());
     peer->script(testpeer::Verb::ParamRef, kLockPointType, testpeer::Reply::error(-5, "not ready"), 1);
-    BoxAnswers boxes;
+    BoxAnswerer boxes;
     // Not "none": the error alone refuses.
-    EXPECT_FALSE(finishWith("\"top\"", boxes));
-    EXPECT_EQ(boxes.count, 1);
-    EXPECT_EQ(boxes.title, QStringLiteral("Error"));
-    EXPECT_TRUE(boxes.text.startsWith(QStringLiteral("The lock-type returned an error (ErrorNr.: -5 - ErrorMsg.: ")))
-        << boxes.text.toStdString();
-    EXPECT_TRUE(boxes.text.endsWith(QStringLiteral("), please try again."))) << boxes.text.toStdString();
+    EXPECT_FALSE(finishWith("\"top\""));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const QString text = boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The lock-type returned an error (ErrorNr.: -5 - ErrorMsg.: ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("), please try again."))) << text.toStdString();
 }
 
 TEST_F(PageLockPointTest, AWarningIsNoErrorAndOnlyTheFirstNotificationCounts)
@@ -194,14 +173,14 @@ TEST_F(PageLockPointMissingTest, AMissingLockPointRefusesAfterTheLookupsBox)
     connectToPeer();
     makePage();
     QSignalSpy finished(page.get(), &LockWizardPage::pageFinished);
-    BoxAnswers boxes;
-    boxes.arm();
+    BoxAnswerer boxes;
     page->finishPage();
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
-    EXPECT_EQ(boxes.count, 1);
-    EXPECT_EQ(boxes.title, QStringLiteral("Oops"));
-    EXPECT_TRUE(boxes.text.contains(QStringLiteral("'laser1:dl:lock:lockpoint:type'"))) << boxes.text.toStdString();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Oops"));
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("'laser1:dl:lock:lockpoint:type'")))
+        << boxes.boxes[0].text.toStdString();
 }
 
 } // namespace

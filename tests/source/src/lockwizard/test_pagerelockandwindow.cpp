@@ -4,7 +4,7 @@
 // amplitude's unit; against the scripted controller serving the program's
 // device description.
 
-#include "melixtest/productdevice.h"
+#include "lockwizardfixture.h"
 
 #include <LockWizard/lockwizardsessiondata.h>
 #include <LockWizard/pagerelockandwindow1configuration.h>
@@ -14,10 +14,8 @@
 #include <MelixWidgets/melixcheckbox.h>
 #include <MelixWidgets/melixdoublespinbox.h>
 
-#include "testpeer/modaldialoghelper.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QMetaProperty>
 #include <QSignalSpy>
 
@@ -28,20 +26,14 @@
 
 namespace {
 
-using testpeer::ModalDialogHelper;
+using lockwizardtest::BoxAnswerer;
 
-// The paths of the command line's requests of one verb, in order.
-std::vector<std::string> requestPaths(const std::string &received, const std::string &verb)
+// The paths of the command line's writes, in order.
+std::vector<std::string> writtenPaths(const std::string &received)
 {
-    const std::string opening = "(" + verb + " '";
     std::vector<std::string> paths;
-    for (std::size_t at = received.find(opening); at != std::string::npos; at = received.find(opening, at + 1)) {
-        const std::size_t start = at + opening.size();
-        const std::size_t end = received.find_first_of(" )", start);
-        if (end == std::string::npos)
-            break;
-        paths.push_back(received.substr(start, end - start));
-    }
+    for (const melixtest::CommandRequest &write : melixtest::commandWrites(received))
+        paths.push_back(write.path);
     return paths;
 }
 
@@ -111,8 +103,7 @@ TEST_F(PageReLockTest, StartWritesTheDefaultsWithTheLocksInputChannel)
     EXPECT_EQ(number(peer->value("laser1:dl:lock:relock:delay")), 0.1);
     EXPECT_EQ(peer->value("laser1:dl:lock:reset:enabled"), "#f");
 
-    const std::vector<std::string> writes =
-        requestPaths(peer->received(testpeer::Line::Command), "param-set!");
+    const std::vector<std::string> writes = writtenPaths(peer->received(testpeer::Line::Command));
     const std::vector<std::string> expected = {
         "laser1:dl:lock:relock:frequency",        "laser1:dl:lock:relock:amplitude",
         "laser1:dl:lock:relock:delay",            "laser1:dl:lock:window:input-channel",
@@ -136,8 +127,7 @@ TEST_F(PageReLockTest, AFailedReadCopiesNoInputChannelAndTheRestIsWritten)
     ASSERT_TRUE(waitFor([&] { return started.count() == 1; }));
     EXPECT_TRUE(started.at(0).at(0).toBool());
     ASSERT_TRUE(commandLineSettled());
-    const std::vector<std::string> writes =
-        requestPaths(peer->received(testpeer::Line::Command), "param-set!");
+    const std::vector<std::string> writes = writtenPaths(peer->received(testpeer::Line::Command));
     EXPECT_EQ(writes.size(), 7u);
     for (const std::string &path : writes)
         EXPECT_NE(path, "laser1:dl:lock:window:input-channel");
@@ -250,7 +240,7 @@ TEST_F(PageReLockTest, RelockPageStartsWithoutWriting)
     ASSERT_EQ(started.count(), 1);
     EXPECT_TRUE(started.at(0).at(0).toBool());
     ASSERT_TRUE(commandLineSettled());
-    EXPECT_EQ(peer->received(testpeer::Line::Command).find("(param-set!"), std::string::npos);
+    EXPECT_TRUE(writtenPaths(peer->received(testpeer::Line::Command)).empty());
 }
 
 // The description without the lock window's switch: lock detection cannot be
@@ -276,16 +266,10 @@ TEST_F(PageReLockWithoutDetectionTest, ThePageIsBuiltFinalAfterTheLookupsBoxAndS
 {
     ASSERT_EQ(find<melix::NexalBoolParameter>(QStringLiteral("laser1:dl:lock:window:enabled")), nullptr);
     connectToPeer();
-    QString title;
-    ModalDialogHelper box(
-        [&](QWidget *widget) {
-            title = widget->windowTitle();
-            static_cast<QMessageBox *>(widget)->accept();
-        },
-        ModalDialogHelper::ofType<QMessageBox>());
+    BoxAnswerer boxes;
     auto *detection = makePage<PageReLockAndWindow1Configuration>();
-    EXPECT_TRUE(box.done());
-    EXPECT_EQ(title, QStringLiteral("Oops"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Oops"));
     EXPECT_TRUE(detection->property("isFinalPage").toBool());
     EXPECT_TRUE(detection->settingsWidget()->isHidden());
     EXPECT_FALSE(detection->finishHintLabel()->isHidden());
