@@ -1,19 +1,24 @@
 // The wizard's navigation against the scripted controller with its real
-// pages: the lock check after the introduction, the hidden laser step, the
-// Back targets of both tuning paths, the candidates tool on the lock-point
-// page, the final-page buttons, and Cancel with its restore.
+// pages (and the stand-in tuning program behind the optimisation page): the
+// lock check after the introduction, the hidden laser step, both tuning paths
+// through to Finish with their Back targets, the candidates tool on the
+// lock-point page, the final-page buttons, and Cancel with its restore.
 
 #include "lockwizardfixture.h"
 
+#include <Gainlor/gainlorclient.h>
 #include <LockWizard/lockwizard.h>
 #include <LockWizard/pagetuningselection.h>
 
 #include <MelixPlot/melixplot.h>
 #include <SignalDisplay/quorixmonitor.h>
 
+#include "testpeer/gainlorstandin.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -23,10 +28,21 @@ using lockwizardtest::BoxAnswerer;
 using lockwizardtest::LockWizardTest;
 using lockwizardtest::settle;
 using lockwizardtest::waitFor;
+using testpeer::GainlorStandIn;
 
 namespace {
 
 using Requests = std::vector<std::string>;
+
+// A progress frame of the tuning program for a stage ("analysis-progress" or
+// "optimization-progress"); status 1 running, 2 finished successfully.
+QByteArray progress(const char *stage, int percent, int status, const char *text)
+{
+    return GainlorStandIn::frame("{\"jsonrpc\": \"2.0\", \"method\": \"" + QByteArray(stage)
+                                 + "\", \"params\": {\"progress-percent\": " + QByteArray::number(percent)
+                                 + ", \"status\": " + QByteArray::number(status) + ", \"message\": \"" + text
+                                 + "\"}}");
+}
 
 const QString ResetText =
     QStringLiteral("The Lock Wizard will be closed and all parameters will be reset to their initial values.");
@@ -101,6 +117,30 @@ protected:
         wizard->next()->click();
         ASSERT_TRUE(waitForPage(automatic ? 8 : 10));
         ASSERT_TRUE(commandLineSettled());
+    }
+
+    // On page 9: Start pressed and heard by the tuning program, which then
+    // reports both stages finished successfully; the page shows the last
+    // report. Next may go on from here.
+    void optimize(GainlorStandIn &standIn)
+    {
+        ASSERT_EQ(current(), 9);
+        LockWizardPage *page = wizard->wizardPages().at(9);
+        auto *client = page->findChild<GainlorClient *>();
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(waitFor([&] { return client->isAvailable(); }));
+        auto *start = page->findChild<QPushButton *>(QStringLiteral("startButton"));
+        ASSERT_NE(start, nullptr);
+        start->click();
+        ASSERT_TRUE(waitFor([&] { return standIn.methods().contains(QStringLiteral("start")); }));
+        ASSERT_TRUE(standIn.send(progress("analysis-progress", 50, 1, "Analysing")));
+        ASSERT_TRUE(standIn.send(progress("analysis-progress", 100, 2, "Analysis done")));
+        ASSERT_TRUE(standIn.send(progress("optimization-progress", 50, 1, "Optimizing")));
+        ASSERT_TRUE(standIn.send(progress("optimization-progress", 100, 2, "Optimization done")));
+        auto *status = page->findChild<QLineEdit *>(QStringLiteral("statusEdit"));
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Optimization done"); }));
+        EXPECT_EQ(standIn.error(), QString());
     }
 
     std::unique_ptr<LockWizard> wizard;
@@ -254,19 +294,26 @@ TEST_F(NavigationTest, PageSequencesOfBothTuningPaths)
     {
         const char *name;
         bool automatic;
-        std::vector<int> pages; // reached by Next, one after another
+        bool lockDetection; // switched on by the user on page 12
+        std::vector<int> pages; // reached by Next, one after another; Finish on the last
     };
-    // The automatic path goes on from page 9 only with a valid optimisation
-    // (the tuning program's result), which the optimisation page's own tests
-    // drive; here it stops at page 9.
+    // On the automatic path page 9 lets the wizard go on only after the
+    // tuning program has reported a successful optimisation; Next then
+    // skips the manual PID pages. Without lock detection page 12 is the
+    // last one.
     const std::vector<Case> cases = {
-        {"manual", false, {10, 11, 12, 13}},
-        {"automatic", true, {8, 9}},
+        {"manual", false, true, {10, 11, 12, 13}},
+        {"automatic", true, true, {8, 9, 12, 13}},
+        {"automatic without lock detection", true, false, {8, 9, 12}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // The optimisation page starts the tuning program with the laser
+        // pages, on either path; this one talks to the test.
+        GainlorStandIn standIn;
         BoxAnswerer boxes; // a box that should not come is answered and seen
         peer->setValue("laser1:dl:lock:lock-enabled", "#f");
+        peer->setValue("laser1:dl:lock:window:enabled", "#f"); // as the laser step leaves it
         makeWizard();
         toLaserSetup();
         passTuningSelection(c.automatic);
@@ -274,12 +321,47 @@ TEST_F(NavigationTest, PageSequencesOfBothTuningPaths)
         peer->setValue("laser1:dl:lock:lock-enabled", "#t");
         for (std::size_t i = 1; i < c.pages.size(); ++i) {
             SCOPED_TRACE(c.pages[i]);
+            if (current() == 9)
+                optimize(standIn);
+            if (HasFatalFailure()) {
+                wizard.reset(); // while the stand-in's folder is there
+                return;
+            }
+            if (current() == 12 && c.lockDetection) {
+                // The user switches lock detection on: page 12 is no longer
+                // the last one.
+                ASSERT_TRUE(subscribed("laser1:dl:lock:window:enabled"));
+                push("laser1:dl:lock:window:enabled", "#t");
+                ASSERT_TRUE(waitFor([&] { return wizard->next()->isVisible() && !wizard->finish()->isVisible(); }));
+            }
+            ASSERT_TRUE(wizard->next()->isVisible());
             wizard->next()->click();
-            ASSERT_TRUE(waitFor([&] { return current() == c.pages[i] && wizard->back()->isEnabled(); }));
+            // Finish replaces Next on the last page, and on page 12 while
+            // lock detection is off.
+            const bool final = i + 1 == c.pages.size() || c.pages[i] == 12;
+            EXPECT_TRUE(waitFor([&] {
+                return current() == c.pages[i] && wizard->back()->isEnabled()
+                       && wizard->finish()->isVisible() == final && wizard->next()->isVisible() == !final;
+            }));
+            ASSERT_EQ(current(), c.pages[i]);
         }
-        const bool final = c.pages.back() == 13;
-        EXPECT_EQ(wizard->finish()->isVisible(), final);
-        EXPECT_EQ(wizard->next()->isVisible(), !final);
+        EXPECT_EQ(boxes.titles(), QStringList());
+        EXPECT_TRUE(boxes.otherDialogs.isEmpty());
+
+        // Finish accepts the dialog and leaves the settings on the device:
+        // no restore, no lock opened.
+        ASSERT_TRUE(commandLineSettled());
+        const std::size_t before = mark();
+        QSignalSpy accepted(wizard.get(), &QDialog::accepted);
+        QSignalSpy rejected(wizard.get(), &QDialog::rejected);
+        wizard->finish()->click();
+        ASSERT_TRUE(waitFor([&] { return !wizard->isVisible(); }));
+        EXPECT_EQ(wizard->result(), int(QDialog::Accepted));
+        EXPECT_EQ(accepted.count(), 1);
+        EXPECT_EQ(rejected.count(), 0);
+        settle();
+        ASSERT_TRUE(commandLineSettled());
+        EXPECT_EQ(requests(before), Requests{});
         EXPECT_EQ(boxes.titles(), QStringList());
         wizard.reset();
         ASSERT_TRUE(commandLineSettled());
