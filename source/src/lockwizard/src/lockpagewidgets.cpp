@@ -9,9 +9,40 @@
 #include <WindowComponents/spinboxunitswitcher.h>
 #include <WindowComponents/spinboxunitswitchersettings.h>
 
+#include <QLabel>
 #include <QMessageBox>
 
 namespace lockpagewidgets {
+
+QLabel *wrappedLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+LabeledRowOptions rowOptions()
+{
+    LabeledRowOptions options;
+    options.labelMinimumWidth = 130;
+    options.widgetMinimumWidth = 150;
+    options.widgetMaximumWidth = 150;
+    options.applyLabelMinimumWidth = true;
+    options.applyWidgetMinimumWidth = true;
+    options.applyWidgetMaximumWidth = true;
+    options.addStretch = true;
+    return options;
+}
+
+QLabel *finishHintLabel(QWidget *parent)
+{
+    QLabel *label = wrappedLabel(
+        QStringLiteral("<html><head/><body><p align=\"justify\">Otherwise you may select the \"Finish\" button to "
+                       "keep the current configuration. </p></body></html>"),
+        parent);
+    label->setObjectName(QStringLiteral("finishHintLabel"));
+    return label;
+}
 
 MelixDoubleSpinBox *spinBox(QWidget *parent, const QString &objectName, const QString &parameter, int decimals,
                             const QString &suffix)

@@ -1,17 +1,20 @@
 #ifndef LOCKWIZARD_LOCKPAGEWIDGETS_H
 #define LOCKWIZARD_LOCKPAGEWIDGETS_H
 
-// Pieces shared by the lock wizard's lock-point, PID and lock-detection
-// pages: their bound spin boxes, the unit suffixes that follow a PID's output
-// channel, and the box for a failed read.
+// Pieces shared by the lock wizard's scan, lock-in, lock-point, PID and
+// lock-detection pages: their wrapped texts and rows, bound spin boxes, the
+// unit suffixes that follow a PID's output channel, and the box for a failed
+// read.
 
 #include <QList>
 #include <QPair>
 #include <QString>
 
+struct LabeledRowOptions;
 class LockWizardPage;
 class MelixCheckBox;
 class MelixDoubleSpinBox;
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -20,6 +23,17 @@ class NexalRequestError;
 } // namespace melix
 
 namespace lockpagewidgets {
+
+// A word-wrapped label with the (rich) text.
+QLabel *wrappedLabel(const QString &text, QWidget *parent = nullptr);
+
+// The pages' rows: the label at least 130 wide, the widget 150 wide, a
+// stretch after it.
+LabeledRowOptions rowOptions();
+
+// The hint "finishHintLabel" of the lock-detection and relock pages, shown
+// while their feature is off.
+QLabel *finishHintLabel(QWidget *parent);
 
 // A spin box without value popup bound to the (relative) parameter, with the
 // decimals and, when not empty, the suffix.

@@ -2,6 +2,8 @@
 
 #include "LockWizard/tavrelbuttondecorator.h"
 
+#include "lockpagewidgets.h"
+
 #include <DeviceControlBuilder/channellists.h>
 #include <MelixWidgets/melixcombobox.h>
 #include <MelixWidgets/melixdoublespinbox.h>
@@ -15,14 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+using lockpagewidgets::wrappedLabel;
 
-QLabel *wrappedLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    return label;
-}
+namespace {
 
 // Unbounded as created: the device's limits apply.
 MelixDoubleSpinBox *boundSpinBox(const QString &name, const QString &suffix, int decimals)
@@ -45,14 +42,7 @@ PageLockInConfiguration::~PageLockInConfiguration() = default;
 
 void PageLockInConfiguration::setupContent(QVBoxLayout *layout)
 {
-    LabeledRowOptions options;
-    options.labelMinimumWidth = 130;
-    options.widgetMinimumWidth = 150;
-    options.widgetMaximumWidth = 150;
-    options.applyLabelMinimumWidth = true;
-    options.applyWidgetMinimumWidth = true;
-    options.applyWidgetMaximumWidth = true;
-    options.addStretch = true;
+    const LabeledRowOptions options = lockpagewidgets::rowOptions();
 
     layout->addWidget(wrappedLabel(QStringLiteral(
         "<html><head/><body><p align=\"justify\">The output channel for Lock-In modulation is typically the CC "

@@ -10,16 +10,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *wrappedLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
+using lockpagewidgets::wrappedLabel;
 
 PagePid2Configuration::PagePid2Configuration(LockWizardSessionData *session, QWidget *parent)
     : LockWizardPage(QStringLiteral("PID Controller Configuration (2)"), session, parent)

@@ -18,16 +18,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
-
-QLabel *wrappedLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
+using lockpagewidgets::wrappedLabel;
 
 PageReLockAndWindow1Configuration::PageReLockAndWindow1Configuration(LockWizardSessionData *session,
                                                                      QWidget *parent)
@@ -49,11 +40,7 @@ void PageReLockAndWindow1Configuration::setupContent(QVBoxLayout *layout)
                                                 QStringLiteral(":dl:lock:window:enabled"),
                                                 QStringLiteral("Enable Lock Detection")));
 
-    m_finishHintLabel = wrappedLabel(
-        QStringLiteral("<html><head/><body><p align=\"justify\">Otherwise you may select the \"Finish\" button to "
-                       "keep the current configuration. </p></body></html>"),
-        this);
-    m_finishHintLabel->setObjectName(QStringLiteral("finishHintLabel"));
+    m_finishHintLabel = lockpagewidgets::finishHintLabel(this);
     layout->addWidget(m_finishHintLabel);
 
     m_settingsWidget = new MelixTransparentWidget(this);
@@ -74,14 +61,7 @@ void PageReLockAndWindow1Configuration::setupContent(QVBoxLayout *layout)
     levelOptions.widgetMaximumWidth = 150;
     levelOptions.applyWidgetMinimumWidth = true;
     levelOptions.applyWidgetMaximumWidth = true;
-    LabeledRowOptions rowOptions;
-    rowOptions.labelMinimumWidth = 130;
-    rowOptions.widgetMinimumWidth = 150;
-    rowOptions.widgetMaximumWidth = 150;
-    rowOptions.applyLabelMinimumWidth = true;
-    rowOptions.applyWidgetMinimumWidth = true;
-    rowOptions.applyWidgetMaximumWidth = true;
-    rowOptions.addStretch = true;
+    const LabeledRowOptions rowOptions = lockpagewidgets::rowOptions();
 
     auto *levels = new QHBoxLayout();
     levels->addLayout(createLabeledRow(

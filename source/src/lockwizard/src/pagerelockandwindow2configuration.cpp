@@ -12,16 +12,7 @@
 
 #include <stdexcept>
 
-namespace {
-
-QLabel *wrappedLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
+using lockpagewidgets::wrappedLabel;
 
 PageReLockAndWindow2Configuration::PageReLockAndWindow2Configuration(LockWizardSessionData *session,
                                                                      QWidget *parent)
@@ -42,11 +33,7 @@ void PageReLockAndWindow2Configuration::setupContent(QVBoxLayout *layout)
                                                 QStringLiteral(":dl:lock:relock:enabled"),
                                                 QStringLiteral("Enable ReLock")));
 
-    m_finishHintLabel = wrappedLabel(
-        QStringLiteral("<html><head/><body><p align=\"justify\">Otherwise you may select the \"Finish\" button to "
-                       "keep the current configuration. </p></body></html>"),
-        this);
-    m_finishHintLabel->setObjectName(QStringLiteral("finishHintLabel"));
+    m_finishHintLabel = lockpagewidgets::finishHintLabel(this);
     layout->addWidget(m_finishHintLabel);
 
     m_settingsWidget = new MelixTransparentWidget(this);
@@ -54,14 +41,7 @@ void PageReLockAndWindow2Configuration::setupContent(QVBoxLayout *layout)
     m_settingsWidget->hide();
     auto *settingsLayout = new QVBoxLayout(m_settingsWidget);
 
-    LabeledRowOptions rowOptions;
-    rowOptions.labelMinimumWidth = 130;
-    rowOptions.widgetMinimumWidth = 150;
-    rowOptions.widgetMaximumWidth = 150;
-    rowOptions.applyLabelMinimumWidth = true;
-    rowOptions.applyWidgetMinimumWidth = true;
-    rowOptions.applyWidgetMaximumWidth = true;
-    rowOptions.addStretch = true;
+    const LabeledRowOptions rowOptions = lockpagewidgets::rowOptions();
 
     settingsLayout->addWidget(wrappedLabel(
         QStringLiteral("<html><head/><body><p align=\"justify\">Typical ReLock frequencies are in the range from "

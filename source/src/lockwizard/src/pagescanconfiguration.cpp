@@ -1,5 +1,7 @@
 #include "LockWizard/pagescanconfiguration.h"
 
+#include "lockpagewidgets.h"
+
 #include <DeviceControlBuilder/channellists.h>
 #include <Interactions/asyncsequencer.h>
 #include <Interactions/parametersetinteraction.h>
@@ -14,14 +16,9 @@
 
 #include <stdexcept>
 
-namespace {
+using lockpagewidgets::wrappedLabel;
 
-QLabel *wrappedLabel(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    return label;
-}
+namespace {
 
 MelixDoubleSpinBox *boundSpinBox(const QString &name, int decimals, double minimum, double maximum)
 {
@@ -30,19 +27,6 @@ MelixDoubleSpinBox *boundSpinBox(const QString &name, int decimals, double minim
     spinBox->setDecimals(decimals);
     spinBox->setRange(minimum, maximum);
     return spinBox;
-}
-
-LabeledRowOptions rowOptions()
-{
-    LabeledRowOptions options;
-    options.labelMinimumWidth = 130;
-    options.widgetMinimumWidth = 150;
-    options.widgetMaximumWidth = 150;
-    options.applyLabelMinimumWidth = true;
-    options.applyWidgetMinimumWidth = true;
-    options.applyWidgetMaximumWidth = true;
-    options.addStretch = true;
-    return options;
 }
 
 } // namespace
@@ -56,7 +40,7 @@ PageScanConfiguration::~PageScanConfiguration() = default;
 
 void PageScanConfiguration::setupContent(QVBoxLayout *layout)
 {
-    const LabeledRowOptions options = rowOptions();
+    const LabeledRowOptions options = lockpagewidgets::rowOptions();
 
     layout->addWidget(wrappedLabel(QStringLiteral(
         "<html><head/><body><p align=\"justify\">Use the diode current to ensure single-mode operation of your "
