@@ -24,6 +24,8 @@
 // the device (the integration handler), as the laser window of head n does.
 // Its time is one block of the GUI thread.
 
+#include "stallprobe.h"
+
 #include <Dashboard/dashboardentry.h>
 #include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/lasermodel.h>
@@ -87,40 +89,6 @@ void settle(int ms)
     while (clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
-
-// The largest gap between two passes of the event loop while it runs.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    // The longest gap, the one still open at this moment included.
-    qint64 stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, m_clock.nsecsElapsed() - m_last);
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // Sees the first paint of a dashboard row built for the four-head model and
 // ends the given loop once that paint pass is over.

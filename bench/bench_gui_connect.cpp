@@ -19,6 +19,8 @@
 //
 // Target: the longest block stays under 50 ms.
 
+#include "stallprobe.h"
+
 #include <DeviceDescription/devicedescription.h>
 #include <MelixGui/defaultautosetuserlevelonconnectguicomponent.h>
 #include <MelixGui/guicomponent.h>
@@ -49,40 +51,6 @@ namespace {
 
 const QString MonitoredPath = QStringLiteral("laser1:dl:cc:current-act");
 constexpr int DeadlineMs = 10000;
-
-// The largest gap between two passes of the event loop while it runs.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    // The longest gap, the one still open at this moment included.
-    qint64 stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, m_clock.nsecsElapsed() - m_last);
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // The controller, the connected-to-be system and the subscription, for the whole run.
 struct ConnectSetup

@@ -19,6 +19,8 @@
 //
 // Target: no stall of 200 ms or more.
 
+#include "stallprobe.h"
+
 #include <DeviceDescription/devicedescription.h>
 #include <MelixMain/logmessagedispatcher.h>
 #include <MelixNexal/nexalcontroller.h>
@@ -50,39 +52,6 @@
 namespace {
 
 constexpr int DeadlineMs = 20000;
-
-// The largest gap between two passes of the event loop while it runs.
-class StallProbe
-{
-public:
-    StallProbe()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    qint64 stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, m_clock.nsecsElapsed() - m_last);
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 int countOf(const std::string &all, const std::string &text)
 {
