@@ -10,8 +10,9 @@
 // - area_ms (the iteration time): from the new "system-model" value reaching
 //   the program (the parameter's first value signal, which fires before the
 //   builder's handler) to the end of the first paint of the new dashboard's
-//   rows; the builder binds the whole tree before it returns, so the area is
-//   then bound and painted;
+//   rows; the builder hands the model to the tool windows one per pass of
+//   the event loop and builds and binds the dashboard in its last step, so
+//   the area is then bound and painted;
 // - delivery_ms: from the controller's push to the value reaching the program;
 // - block_ms: the longest time the GUI thread did not return to its event
 //   loop from the push to the painted area, read as the largest gap between

@@ -18,6 +18,12 @@ cmake --build build -j "$JOBS"
 # push one past a deadline. A real fault fails both runs.
 (cd build && ctest --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2)
 
+# In CI the normal build's objects are not needed after its tests: freeing
+# them keeps the run's peak disk use to one build tree at a time.
+if [ "${CI:-}" = "true" ]; then
+  rm -rf build
+fi
+
 if [ "${SKIP_SANITIZE:-0}" != "1" ]; then
   # The SDK and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
   cmake -S . -B build-sanitize "${GEN[@]}" -DCMAKE_BUILD_TYPE=Debug \

@@ -37,13 +37,12 @@ void setEnUs(QWidget *widget)
 MelixDoubleSpinBox *spinBox(QWidget *parent, const char *objectName, const char *parameter,
                             const char *suffix, int decimals, bool enUs, int width)
 {
-    auto *box = new MelixDoubleSpinBox(parent, false);
+    auto *box = new MelixDoubleSpinBox(parent, false,
+                                       decimals != keep ? decimals : MelixDoubleSpinBox::DefaultDecimals);
     name(box, objectName);
     box->setProperty("ParameterName", QString::fromLatin1(parameter));
     if (suffix)
         box->setSuffix(QString::fromUtf8(suffix));
-    if (decimals != keep)
-        box->setDecimals(decimals);
     if (enUs)
         setEnUs(box);
     if (width > 0) {

@@ -43,14 +43,17 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSpacerItem>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 // One build at a time in the process; a build asked for meanwhile is kept
-// and run right after the one that runs.
+// and run right after the one that runs. A build holds the flag until its
+// last step has run.
 bool buildRunning = false;
 bool buildPending = false;
 
@@ -119,6 +122,11 @@ KYRProDeviceControlBuilderComponent::KYRProDeviceControlBuilderComponent(melix::
 
 KYRProDeviceControlBuilderComponent::~KYRProDeviceControlBuilderComponent()
 {
+    // A builder that goes while its steps still wait leaves no build behind.
+    if (m_applying) {
+        buildRunning = false;
+        buildPending = false;
+    }
     delete m_errorView.data();
 }
 
@@ -206,18 +214,53 @@ bool KYRProDeviceControlBuilderComponent::build(QWidget *area, QString systemMod
         return true;
     }
     buildRunning = true;
-    QPointer<QWidget> container = area;
-    QString modelString = systemModel;
-    for (;;) {
-        buildPending = false;
-        buildOnce(container, modelString);
-        if (!buildPending)
-            break;
-        modelString = m_pendingModel;
-        container = m_pendingContainer;
-    }
-    buildRunning = false;
+    buildPending = false;
+    buildOnce(area, systemModel);
+    continueBuild();
     return true;
+}
+
+bool KYRProDeviceControlBuilderComponent::isBuilding() const
+{
+    return m_applying;
+}
+
+void KYRProDeviceControlBuilderComponent::continueBuild()
+{
+    while (!m_applying) {
+        if (!buildPending) {
+            buildRunning = false;
+            const QList<std::function<void()>> waiting = m_afterBuild;
+            m_afterBuild.clear();
+            for (const std::function<void()> &work : waiting)
+                work();
+            return;
+        }
+        buildPending = false;
+        buildOnce(m_pendingContainer, m_pendingModel);
+    }
+}
+
+void KYRProDeviceControlBuilderComponent::whenBuilt(const std::function<void()> &work)
+{
+    if (buildRunning)
+        m_afterBuild.append(work);
+    else
+        work();
+}
+
+void KYRProDeviceControlBuilderComponent::runApplySteps()
+{
+    if (m_applySteps.isEmpty()) {
+        m_applying = false;
+        continueBuild();
+        return;
+    }
+    const std::function<void()> step = m_applySteps.takeFirst();
+    step();
+    // The next step in the next pass of the event loop, so that input,
+    // device traffic and painting go on between the steps.
+    QTimer::singleShot(0, this, &KYRProDeviceControlBuilderComponent::runApplySteps);
 }
 
 void KYRProDeviceControlBuilderComponent::buildOnce(QWidget *container, const QString &modelString)
@@ -307,7 +350,13 @@ void KYRProDeviceControlBuilderComponent::applySystemModel(QWidget *container)
     if (mainWindow)
         mainWindow->adaptEmissionIndicators(m_currentModel);
 
-    updateControllerWindows();
+    // The rest runs step by step, one tool window or view per pass of the
+    // event loop: a large system has dozens of windows, each built anew, and
+    // done at once they would stop the program for a second or more. The
+    // steps keep the order of a build done at once; the view is bound in the
+    // last step.
+    QPointer<QWidget> area = container;
+    QList<std::function<void()>> steps = controllerWindowSteps();
 
     const QMap<uint, LaserModel> lasers = m_currentModel.lasers();
     const bool compact =
@@ -315,25 +364,50 @@ void KYRProDeviceControlBuilderComponent::applySystemModel(QWidget *container)
         || (!lasers.isEmpty()
             && lasers.first().hasCapability(LaserModel::CapabilityDpssReducedView));
     if (compact) {
-        buildSingleLaserView(container);
-        connectWindowTitles(container);
-    } else {
-        connectWindowTitles(container);
-        buildDashboard(container);
+        steps.append([this, area] {
+            if (!area)
+                return;
+            // The view is not painted before it is bound, in the last step.
+            area->setUpdatesEnabled(false);
+            buildSingleLaserView(area);
+        });
     }
+    steps.append(laserWindowSteps());
 
-    m_appliedModel = m_currentModel;
+    // The dashboard is built and bound in one pass, so it is never painted
+    // unbound.
+    steps.append([this, area, compact] {
+        if (area && !compact)
+            buildDashboard(area);
 
-    if (auto *menu = qobject_cast<melix::DefaultMainMenuButtonGuiComponent *>(
-            pool->getResourceAsQObject(MainMenuResource)))
-        menu->reloadMenu();
+        m_appliedModel = m_currentModel;
 
-    melix::integrateMelixObjects(container, pool.data());
+        if (auto *menu = qobject_cast<melix::DefaultMainMenuButtonGuiComponent *>(
+                pool->getResourceAsQObject(MainMenuResource)))
+            menu->reloadMenu();
+
+        if (area) {
+            melix::integrateMelixObjects(area, pool.data());
+            area->setUpdatesEnabled(true);
+        }
+    });
+
+    m_applySteps = steps;
+    m_applying = true;
+    QTimer::singleShot(0, this, &KYRProDeviceControlBuilderComponent::runApplySteps);
 }
 
-QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const LaserModel &laser)
+QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const LaserModel &laser,
+                                                                      QWidget *parent)
 {
-    auto *tabs = new QTabWidget();
+    auto *tabs = new QTabWidget(parent);
+    // The pages are built right inside the tab widget's page stack: moving a
+    // finished page into it would restyle every widget on the page again.
+    QWidget *pageParent =
+        tabs->findChild<QStackedWidget *>(QStringLiteral("qt_tabwidget_stackedwidget"),
+                                          Qt::FindDirectChildrenOnly);
+    if (!pageParent)
+        pageParent = tabs;
 
     const QList<ChannelEntry> lockOutputsA = laser.hasFeature(LaserModel::OptionOpo)
                                                  ? outputChannels(laser, {51})
@@ -355,33 +429,33 @@ QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const Lase
     const bool orvalin = controller.isOrvalinFittingActive();
 
     tabs->addTab(new LaserTabBuilder(laser, controller, lockOutputsA, wynList, m_lockInputs,
-                                     m_scanShapes, nullptr),
+                                     m_scanShapes, pageParent),
                  QStringLiteral("Laser"));
 
     if (!reducedView && !orvalin) {
         if (lockable) {
             tabs->addTab(new ScanAndLockTabBuilder(laser, controller, lockOutputsA, inputs,
                                                    lockOutputsB, m_lockInputsWithPidOutput,
-                                                   fastOutputs, m_scanShapes, nullptr),
+                                                   fastOutputs, m_scanShapes, pageParent),
                          QStringLiteral("Scan&&Lock"));
-            tabs->addTab(new ReLockTabBuilder(laser, inputs, lockOutputsB, nullptr),
+            tabs->addTab(new ReLockTabBuilder(laser, inputs, lockOutputsB, pageParent),
                          QStringLiteral("ReLock"));
         }
         if (opo)
-            tabs->addTab(new OpoTabBuilder(nullptr), QStringLiteral("OPO"));
+            tabs->addTab(new OpoTabBuilder(pageParent), QStringLiteral("OPO"));
         if (shg) {
-            tabs->addTab(new ShgTabBuilder(laser, nullptr), QStringLiteral("SHG"));
+            tabs->addTab(new ShgTabBuilder(laser, pageParent), QStringLiteral("SHG"));
             if (fhg)
-                tabs->addTab(new FhgTabBuilder(laser, nullptr), QStringLiteral("FHG"));
+                tabs->addTab(new FhgTabBuilder(laser, pageParent), QStringLiteral("FHG"));
         }
         if (!opo)
-            tabs->addTab(new OptimizationStabilizationTabBuilder(laser, nullptr),
+            tabs->addTab(new OptimizationStabilizationTabBuilder(laser, pageParent),
                          servo || wyn || optimization ? QStringLiteral("Optimization/Stabilization")
                                                       : QStringLiteral("Stabilization"));
     }
 
     if (laser.hasTzrCavity())
-        tabs->addTab(new HzLaserTabBuilder(laserIndexOf(laser.number()), controller.hasPfd(), nullptr),
+        tabs->addTab(new HzLaserTabBuilder(laserIndexOf(laser.number()), controller.hasPfd(), pageParent),
                      QStringLiteral("TZR"));
     return tabs;
 }
@@ -399,7 +473,7 @@ void KYRProDeviceControlBuilderComponent::buildSingleLaserView(QWidget *containe
         return;
     const QMap<uint, LaserModel> lasers = m_currentModel.lasers();
     if (!lasers.isEmpty())
-        layout->addWidget(createLaserTabWidget(lasers.first()));
+        layout->addWidget(createLaserTabWidget(lasers.first(), container));
     layout->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }
 
@@ -524,23 +598,37 @@ LaserWindowList KYRProDeviceControlBuilderComponent::laserWindowList(int resourc
     return value.value<LaserWindowList>();
 }
 
-void KYRProDeviceControlBuilderComponent::updateControllerWindows()
+QList<std::function<void()>> KYRProDeviceControlBuilderComponent::controllerWindowSteps()
 {
-    const QString serial = m_windowNameUpdater ? m_windowNameUpdater->laserControllerSerial() : QString();
+    QList<std::function<void()>> steps;
     for (int resource : {ParameterTraceWindowResource, ZorfBodePlotWindowResource, IoWindowResource,
                          ParameterWindowResource, ServiceWindowResource, ZorfWindowResource,
                          PdhWindowResource, PfdWindowResource}) {
-        auto *window = controllerWindow<LaserControllerSpecificWidget>(resource);
+        QPointer<LaserControllerSpecificWidget> window =
+            controllerWindow<LaserControllerSpecificWidget>(resource);
         if (!window)
             continue;
-        window->updateSystemModel(m_currentModel, serial);
-        if (m_windowNameUpdater)
-            connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserControllerIdentifierChanged,
-                    window, &LaserControllerSpecificWidget::onLaserControllerIdentifierChange,
-                    Qt::UniqueConnection);
-        m_controllerWindows.append(window);
+        steps.append([this, window] {
+            if (window)
+                updateControllerWindow(window);
+        });
     }
+    steps.append([this] { updateScopeEnginesAndMenu(); });
+    return steps;
+}
 
+void KYRProDeviceControlBuilderComponent::updateControllerWindow(LaserControllerSpecificWidget *window)
+{
+    const QString serial = m_windowNameUpdater ? m_windowNameUpdater->laserControllerSerial() : QString();
+    window->updateSystemModel(m_currentModel, serial);
+    if (m_windowNameUpdater)
+        connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserControllerIdentifierChanged, window,
+                &LaserControllerSpecificWidget::onLaserControllerIdentifierChange, Qt::UniqueConnection);
+    m_controllerWindows.append(window);
+}
+
+void KYRProDeviceControlBuilderComponent::updateScopeEnginesAndMenu()
+{
     if (auto *scopeEngines =
             qobject_cast<ScopeEnginesControl *>(pool->getResourceAsQObject(ScopeEnginesResource))) {
         scopeEngines->setupLaserHeads(m_currentModel);
@@ -558,51 +646,72 @@ void KYRProDeviceControlBuilderComponent::updateControllerWindows()
         menu->reloadMenu();
 }
 
-void KYRProDeviceControlBuilderComponent::registerLaserWindows(const LaserWindowList &windows)
+void KYRProDeviceControlBuilderComponent::updateControllerWindows()
 {
+    for (const std::function<void()> &step : controllerWindowSteps())
+        step();
+}
+
+void KYRProDeviceControlBuilderComponent::registerLaserWindow(LaserHeadSpecificWidget *window, int laser)
+{
+    const QString productName =
+        m_windowNameUpdater ? m_windowNameUpdater->laserHeadProductName(laser) : QString();
+    window->updateSystemModel(m_currentModel, productName);
+    if (m_windowNameUpdater)
+        connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserHeadIdentifierChanged, window,
+                &LaserHeadSpecificWidget::onLaserHeadIdentifierChange, Qt::UniqueConnection);
+    m_laserWindows.append(window);
+}
+
+QList<std::function<void()>> KYRProDeviceControlBuilderComponent::laserWindowSteps(const LaserWindowList &windows,
+                                                                                    bool signalDisplays)
+{
+    QList<std::function<void()>> steps;
     for (int p = 0; p < windows.size(); ++p) {
-        LaserHeadSpecificWidget *window = windows.at(p);
+        const QPointer<LaserHeadSpecificWidget> window = windows.at(p);
         if (!window)
             continue;
-        const int laser = p + 1 > 4 ? 1 : p + 1;
-        const QString productName =
-            m_windowNameUpdater ? m_windowNameUpdater->laserHeadProductName(laser) : QString();
-        window->updateSystemModel(m_currentModel, productName);
-        if (m_windowNameUpdater)
-            connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserHeadIdentifierChanged, window,
-                    &LaserHeadSpecificWidget::onLaserHeadIdentifierChange, Qt::UniqueConnection);
-        m_laserWindows.append(window);
+        // Signal displays come two per laser head, those behind the eighth
+        // belong to laser 1; the other lists hold one window per laser head.
+        const int laser = signalDisplays ? (p >= 8 ? 1 : p / 2 + 1) : (p + 1 > 4 ? 1 : p + 1);
+        steps.append([this, window, laser] {
+            if (window)
+                registerLaserWindow(window, laser);
+        });
     }
+    return steps;
+}
+
+void KYRProDeviceControlBuilderComponent::registerLaserWindows(const LaserWindowList &windows)
+{
+    for (const std::function<void()> &step : laserWindowSteps(windows, false))
+        step();
 }
 
 void KYRProDeviceControlBuilderComponent::registerSignalDisplayWindows(const LaserWindowList &windows)
 {
-    for (int p = 0; p < windows.size(); ++p) {
-        LaserHeadSpecificWidget *window = windows.at(p);
-        if (!window)
-            continue;
-        // Two windows per laser head; those behind the eighth belong to laser 1.
-        const int laser = p >= 8 ? 1 : p / 2 + 1;
-        const QString productName =
-            m_windowNameUpdater ? m_windowNameUpdater->laserHeadProductName(laser) : QString();
-        window->updateSystemModel(m_currentModel, productName);
-        if (m_windowNameUpdater)
-            connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserHeadIdentifierChanged, window,
-                    &LaserHeadSpecificWidget::onLaserHeadIdentifierChange, Qt::UniqueConnection);
-        m_laserWindows.append(window);
-    }
+    for (const std::function<void()> &step : laserWindowSteps(windows, true))
+        step();
+}
+
+QList<std::function<void()>> KYRProDeviceControlBuilderComponent::laserWindowSteps()
+{
+    QList<std::function<void()>> steps;
+    steps.append(laserWindowSteps(laserWindowList(LaserWindowCustodiansResource), false));
+    steps.append(laserWindowSteps(laserWindowList(LaserConfigWindowsResource), false));
+    steps.append(laserWindowSteps(laserWindowList(SignalDisplayWindowsResource), true));
+    for (int resource : {OptimizationMonitorWindowsResource, BodePlotWindowsResource,
+                         MotorCalibrationWindowsResource, LockWizardWindowsResource,
+                         DiagnosisReportWindowsResource, SmcWindowsResource, CbcWindowsResource})
+        steps.append(laserWindowSteps(laserWindowList(resource), false));
+    return steps;
 }
 
 void KYRProDeviceControlBuilderComponent::connectWindowTitles(QWidget *container)
 {
     Q_UNUSED(container)
-    registerLaserWindows(laserWindowList(LaserWindowCustodiansResource));
-    registerLaserWindows(laserWindowList(LaserConfigWindowsResource));
-    registerSignalDisplayWindows(laserWindowList(SignalDisplayWindowsResource));
-    for (int resource : {OptimizationMonitorWindowsResource, BodePlotWindowsResource,
-                         MotorCalibrationWindowsResource, LockWizardWindowsResource,
-                         DiagnosisReportWindowsResource, SmcWindowsResource, CbcWindowsResource})
-        registerLaserWindows(laserWindowList(resource));
+    for (const std::function<void()> &step : laserWindowSteps())
+        step();
 }
 
 QString KYRProDeviceControlBuilderComponent::connectedControllerSerial() const
@@ -625,6 +734,12 @@ QString KYRProDeviceControlBuilderComponent::connectedControllerSerial() const
 }
 
 void KYRProDeviceControlBuilderComponent::connectedToLaserController()
+{
+    // Windows still being rebuilt are restored once they are rebuilt.
+    whenBuilt([this] { restoreWindows(); });
+}
+
+void KYRProDeviceControlBuilderComponent::restoreWindows()
 {
     const QString serial = connectedControllerSerial();
     for (const QPointer<LaserControllerSpecificWidget> &window : m_controllerWindows) {
@@ -669,6 +784,12 @@ void KYRProDeviceControlBuilderComponent::userLevelChanged(int level)
 {
     if (m_currentModel.lasers().value(1, LaserModel()).hasFeature(LaserModel::OptionDpss))
         rebuild();
+    // The windows a rebuild makes anew take the level once they are built.
+    whenBuilt([this, level] { adaptWindowsToUserLevel(level); });
+}
+
+void KYRProDeviceControlBuilderComponent::adaptWindowsToUserLevel(int level)
+{
     if (!pool)
         return;
 

@@ -37,10 +37,9 @@ QLabel *label(QWidget *parent, const char *objectName, const char *text)
 MelixDoubleSpinBox *spinBox(QWidget *parent, const char *objectName, const char *parameter,
                             const char *suffix)
 {
-    auto *box = new MelixDoubleSpinBox(parent);
+    auto *box = new MelixDoubleSpinBox(parent, false, 3);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setProperty("ParameterName", QString::fromLatin1(parameter));
-    box->setDecimals(3);
     box->setSuffix(QString::fromLatin1(suffix));
     box->setFixedWidth(150);
     return box;

@@ -29,12 +29,11 @@ constexpr int toolkitDecimals = -1;
 MelixDoubleSpinBox *spinBox(QWidget *parent, const char *objectName, const char *parameter,
                             double minimum, double maximum, int decimals, const char *suffix)
 {
-    auto *box = new MelixDoubleSpinBox(parent);
+    auto *box = new MelixDoubleSpinBox(
+        parent, false, decimals != toolkitDecimals ? decimals : MelixDoubleSpinBox::DefaultDecimals, minimum,
+        maximum);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setProperty("ParameterName", QString::fromLatin1(parameter));
-    if (decimals != toolkitDecimals)
-        box->setDecimals(decimals);
-    box->setRange(minimum, maximum);
     box->setSuffix(QString::fromUtf8(suffix));
     return box;
 }

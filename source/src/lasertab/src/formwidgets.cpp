@@ -47,12 +47,11 @@ MelixLedToggleButton *ledButton(QWidget *parent, const char *objectName, const c
 MelixDoubleSpinBox *spinBox(QWidget *parent, const char *objectName, const char *parameter,
                             int decimals, bool enUs, int width)
 {
-    auto *box = new MelixDoubleSpinBox(parent);
+    auto *box = new MelixDoubleSpinBox(parent, false,
+                                       decimals != keep ? decimals : MelixDoubleSpinBox::DefaultDecimals);
     if (objectName)
         box->setObjectName(name(objectName));
     box->setProperty("ParameterName", name(parameter));
-    if (decimals != keep)
-        box->setDecimals(decimals);
     if (enUs)
         setEnUs(box);
     if (width > 0)

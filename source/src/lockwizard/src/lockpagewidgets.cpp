@@ -47,10 +47,9 @@ QLabel *finishHintLabel(QWidget *parent)
 MelixDoubleSpinBox *spinBox(QWidget *parent, const QString &objectName, const QString &parameter, int decimals,
                             const QString &suffix)
 {
-    auto *box = new MelixDoubleSpinBox(parent, false);
+    auto *box = new MelixDoubleSpinBox(parent, false, decimals);
     box->setObjectName(objectName);
     box->setProperty("ParameterName", parameter);
-    box->setDecimals(decimals);
     if (!suffix.isEmpty())
         box->setSuffix(suffix);
     return box;

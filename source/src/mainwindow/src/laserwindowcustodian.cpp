@@ -30,7 +30,7 @@ QWidget *LaserWindowCustodian::createWidget()
     auto *ribbon = new ColoredRibbonWidget(laser, true, nullptr);
     connectColoredRibbonWidget(laserColorGovernor(pool.data()), ribbon);
     if (builder)
-        ribbon->setWidget(builder->createLaserTabWidget(laserModel));
+        ribbon->setWidget(builder->createLaserTabWidget(laserModel, ribbon));
     ribbon->setWindowTitle(windowTitle(laser, QString(), title()));
     setWidget(ribbon);
     return ribbon;

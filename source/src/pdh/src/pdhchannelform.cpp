@@ -49,11 +49,10 @@ QLabel *addRow(QVBoxLayout *rows, QWidget *parent, const char *caption, QWidget 
 MelixDoubleSpinBox *realBox(QWidget *parent, const char *objectName, const char *parameter, int decimals,
                             const char *suffix)
 {
-    auto *box = new MelixDoubleSpinBox(parent);
+    auto *box = new MelixDoubleSpinBox(parent, false,
+                                       decimals >= 0 ? decimals : MelixDoubleSpinBox::DefaultDecimals);
     box->setObjectName(text(objectName));
     box->setProperty("ParameterName", text(parameter));
-    if (decimals >= 0)
-        box->setDecimals(decimals);
     box->setSuffix(text(suffix));
     return box;
 }

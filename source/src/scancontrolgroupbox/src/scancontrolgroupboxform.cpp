@@ -26,11 +26,9 @@ QString tr(const char *text)
 MelixDoubleSpinBox *spinBox(QWidget *parent, const char *objectName, const char *parameter,
                             int decimals, double minimum, double maximum, const QString &suffix)
 {
-    auto *box = new MelixDoubleSpinBox(parent);
+    auto *box = new MelixDoubleSpinBox(parent, false, decimals, minimum, maximum);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setProperty("ParameterName", QString::fromLatin1(parameter));
-    box->setDecimals(decimals);
-    box->setRange(minimum, maximum);
     box->setSuffix(suffix);
     return box;
 }

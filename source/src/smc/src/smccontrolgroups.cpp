@@ -98,9 +98,8 @@ void addSpinBoxRow(QWidget *group, QGridLayout *layout, int row, const QString &
 MelixDoubleSpinBox *createDoubleSpinBox(QWidget *parent, const SmcSpinBoxRow &spec,
                                         int maximumWidth)
 {
-    auto *box = new MelixDoubleSpinBox(parent);
+    auto *box = new MelixDoubleSpinBox(parent, false, spec.decimals);
     box->setProperty(parameterNameProperty, spec.parameterName);
-    box->setDecimals(spec.decimals);
     box->setSuffix(spec.suffix);
     box->setReadOnlyBehaviour(spec.readOnly);
     box->setMaximumWidth(maximumWidth);

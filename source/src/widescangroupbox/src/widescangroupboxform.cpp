@@ -38,11 +38,10 @@ QLabel *label(QWidget *parent, const char *objectName, const char *text)
 MelixDoubleSpinBox *spinBox(QWidget *parent, const char *objectName, const char *parameter,
                             int decimals, const QString &suffix)
 {
-    auto *box = new MelixDoubleSpinBox(parent);
+    auto *box = new MelixDoubleSpinBox(parent, false,
+                                       decimals >= 0 ? decimals : MelixDoubleSpinBox::DefaultDecimals);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setProperty("ParameterName", QString::fromLatin1(parameter));
-    if (decimals >= 0)
-        box->setDecimals(decimals);
     box->setSuffix(suffix);
     box->setFixedWidth(150);
     return box;

@@ -58,11 +58,10 @@ MelixLedToggleButton *enableToggle(QWidget *parent, const char *objectName, cons
 MelixDoubleSpinBox *realBox(QWidget *parent, const char *objectName, const char *parameter, int decimals,
                             const char *suffix)
 {
-    auto *box = new MelixDoubleSpinBox(parent);
+    auto *box = new MelixDoubleSpinBox(parent, false,
+                                       decimals >= 0 ? decimals : MelixDoubleSpinBox::DefaultDecimals);
     box->setObjectName(text(objectName));
     box->setProperty("ParameterName", text(parameter));
-    if (decimals >= 0)
-        box->setDecimals(decimals);
     box->setSuffix(text(suffix));
     return box;
 }

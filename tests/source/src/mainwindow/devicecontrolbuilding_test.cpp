@@ -30,6 +30,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,8 @@ TEST_F(DeviceControlBuildingTest, TheSavedModelGivesItsViewBeforeConnecting)
         .setValue(melix::SettingsKeys::DeviceControlBuildLastModel, QStringLiteral("1:DL-TA 2:DL"));
     start(false);
     ASSERT_FALSE(system()->isConnected());
-    EXPECT_EQ(rows().size(), 2);
+    // The view is built in the passes of the event loop right after the start.
+    EXPECT_TRUE(waitFor([&] { return rows().size() == 2 && !builder()->isBuilding(); }));
     EXPECT_TRUE(instructionLines().isEmpty());
 }
 
@@ -236,6 +238,78 @@ TEST_F(DeviceControlBuildingTest, TheDevicesModelBuildsTheDashboardAndANewModelR
     EXPECT_EQ(pool()->mainSettings()->value(melix::SettingsKeys::DeviceControlBuildLastModel)
                   .toString(),
               QStringLiteral("1:DL-TA"));
+}
+
+// A large model is applied one window per pass of the event loop: the
+// program keeps running between the steps, and the view and the applied
+// model come with the last step.
+TEST_F(DeviceControlBuildingTest, ApplyingAModelReturnsToTheEventLoopBetweenTheWindows)
+{
+    start(false);
+    ASSERT_TRUE(waitFor([&] { return instructionLines().size() == 4 && !builder()->isBuilding(); }));
+
+    int passes = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++passes; });
+    ticker.start();
+
+    builder()->build(area(), QStringLiteral("1:DL-TA 2:DL"));
+    EXPECT_TRUE(builder()->isBuilding());
+    EXPECT_TRUE(instructionLines().isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(builder()->appliedSystemModel().lasers().isEmpty());
+
+    ASSERT_TRUE(waitFor([&] { return !builder()->isBuilding(); }));
+    // One pass for each of the 8 controller windows and the 47 laser
+    // windows at least.
+    EXPECT_GE(passes, 8 + 47);
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_EQ(builder()->appliedSystemModel().lasers().keys(), (QList<uint>{1, 2}));
+    EXPECT_EQ(builder()->controllerWindows().size(), 8);
+    EXPECT_EQ(builder()->laserWindows().size(), 47);
+}
+
+// Builds asked for while a model is applied wait for its last step; the
+// newest model is the one applied at the end, and work waiting for the
+// build runs after that.
+TEST_F(DeviceControlBuildingTest, AModelAskedForWhileOneIsAppliedFollowsIt)
+{
+    start(false);
+    ASSERT_TRUE(waitFor([&] { return !builder()->isBuilding(); }));
+
+    builder()->build(area(), QStringLiteral("1:DL-TA 2:DL"));
+    ASSERT_TRUE(builder()->isBuilding());
+    builder()->build(area(), QStringLiteral("1:DL 2:DL 3:DL"));
+    builder()->build(area(), QStringLiteral("1:DL"));
+    int rowsWhenBuilt = -1;
+    builder()->whenBuilt([&] { rowsWhenBuilt = rows().size(); });
+    EXPECT_EQ(rowsWhenBuilt, -1);
+
+    ASSERT_TRUE(waitFor([&] { return !builder()->isBuilding() && rowsWhenBuilt >= 0; }));
+    EXPECT_EQ(rowsWhenBuilt, 1);
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_EQ(builder()->appliedSystemModel().lasers().keys(), (QList<uint>{1}));
+
+    // Without a build under way the work runs at once.
+    bool ranAtOnce = false;
+    builder()->whenBuilt([&] { ranAtOnce = true; });
+    EXPECT_TRUE(ranAtOnce);
+}
+
+// Closing the program while its view is still being built leaves no build
+// behind: the next main window builds its view.
+TEST_F(DeviceControlBuildingTest, AWindowClosedWhileItsViewIsBuiltLeavesNoBuildBehind)
+{
+    melix::MelixSettings(melix::MainSettingsGroup)
+        .setValue(melix::SettingsKeys::DeviceControlBuildLastModel, QStringLiteral("1:DL-TA 2:DL"));
+    start(false);
+    ASSERT_TRUE(builder()->isBuilding());
+    window->close();
+    delete window.data();
+
+    start(false);
+    EXPECT_TRUE(waitFor([&] { return rows().size() == 2 && !builder()->isBuilding(); }));
 }
 
 TEST_F(DeviceControlBuildingTest, AModelDifferingOnlyInConflictsWarnsAndKeepsTheWidgets)
@@ -353,7 +427,7 @@ TEST_F(DeviceControlBuildingTest, TheOrvalinAutomaticModeGivesTheCompactViewAndI
     peer->setValue("system-model", quoted("1:DL-TA 2:DL"));
     peer->setValue("orvalin:automatic-mode", "#t");
     start(true);
-    ASSERT_TRUE(waitFor([&] { return rows().isEmpty() && !tabTitles().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return rows().isEmpty() && !tabTitles().isEmpty() && !builder()->isBuilding(); }));
     EXPECT_TRUE(builder()->appliedSystemModel().controller().isOrvalinFittingActive());
     EXPECT_TRUE(pool()->mainSettings()->value(QStringLiteral("DeviceControlBuild/SoftwareFittingsOrvalin"))
                     .toBool());
@@ -411,10 +485,14 @@ TEST_F(DeviceControlBuildingTest, UserLevelChangesRebuildADpssHeadAndCloseLevelB
     ASSERT_NE(diagnosis, nullptr);
     diagnosis->show();
 
+    // The rebuild for the new level goes on in later passes of the event
+    // loop; the windows take the level once it is done.
     builder()->userLevelChanged(1);
+    ASSERT_TRUE(waitFor([&] { return !builder()->isBuilding(); }));
     EXPECT_FALSE(service->widget()->isVisible());
     EXPECT_TRUE(diagnosis->isVisible());
     builder()->userLevelChanged(2);
+    ASSERT_TRUE(waitFor([&] { return !builder()->isBuilding(); }));
     EXPECT_FALSE(diagnosis->isVisible());
 
     system()->changeUserLevel(3, QString());

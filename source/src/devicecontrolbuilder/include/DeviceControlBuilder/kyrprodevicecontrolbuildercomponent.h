@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QVector>
 
+#include <functional>
+
 class ErrorView;
 class LaserControllerSpecificWidget;
 class LaserHeadSpecificWidget;
@@ -70,9 +72,15 @@ public:
 
     // Interprets the model (the device's own when connected), warns about
     // conflicts and applies it, or shows the connect instructions when it has
-    // no laser head. A build asked for while one runs is done right after it,
-    // with the newest model. Always true.
+    // no laser head. Applying a new model goes on in later passes of the
+    // event loop (see applySystemModel). A build asked for while one runs is
+    // done right after it, with the newest model. Always true.
     bool build(QWidget *area, QString systemModel) override;
+    // Whether a model is being applied (steps still to run).
+    bool isBuilding() const;
+    // Runs work once no build runs or waits: now, or after the last step of
+    // the builds under way.
+    void whenBuilt(const std::function<void()> &work);
     // Error indicator, firmware check, fittings observer, window slots and
     // the window-name updater, in this order.
     void initialize() override;
@@ -84,10 +92,14 @@ public:
     void _logSystemModelError(QDateTime timestamp, melix::NexalRequestError error) override;
 
     // Replaces the area's content by the view of the current model, unless
-    // that model is already applied.
+    // that model is already applied. The old view goes at once; the tool
+    // windows get the model one per pass of the event loop, then the new view
+    // is built and bound, and only then is the model the applied one.
     void applySystemModel(QWidget *container);
-    // A new parentless tab widget with the laser head's tabs; the caller owns it.
-    QTabWidget *createLaserTabWidget(const LaserModel &laser);
+    // A new tab widget with the laser head's tabs, parentless (the caller
+    // owns it) or built right inside the given parent, which saves moving
+    // and restyling the finished widget tree.
+    QTabWidget *createLaserTabWidget(const LaserModel &laser, QWidget *parent = nullptr);
     void buildSingleLaserView(QWidget *container);
     void buildDashboard(QWidget *container);
     // One line of the connect instructions.
@@ -142,6 +154,20 @@ private slots:
 
 private:
     void buildOnce(QWidget *container, const QString &modelString);
+    // Runs the builds asked for meanwhile and, once none is left, ends the
+    // build and runs the work that waited for it.
+    void continueBuild();
+    // Runs the next step of the model being applied.
+    void runApplySteps();
+    QList<std::function<void()>> controllerWindowSteps();
+    QList<std::function<void()>> laserWindowSteps();
+    QList<std::function<void()>> laserWindowSteps(const LaserWindowList &windows, bool signalDisplays);
+    void updateControllerWindow(LaserControllerSpecificWidget *window);
+    void updateScopeEnginesAndMenu();
+    void registerLaserWindow(LaserHeadSpecificWidget *window, int laser);
+    // Settings group, geometry and shown state of every listed window.
+    void restoreWindows();
+    void adaptWindowsToUserLevel(int level);
     void showConnectInstructions(QWidget *container);
     void createErrorIndicator();
     QMap<int, bool> fittings() const;
@@ -170,6 +196,10 @@ private:
     // A build asked for while one runs: the newest model and its area.
     QString m_pendingModel;
     QPointer<QWidget> m_pendingContainer;
+    // The steps of the model being applied, and work waiting for the build.
+    QList<std::function<void()>> m_applySteps;
+    bool m_applying = false;
+    QList<std::function<void()>> m_afterBuild;
 };
 
 #endif // DEVICECONTROLBUILDER_KYRPRODEVICECONTROLBUILDERCOMPONENT_H

@@ -14,13 +14,30 @@
 bool MelixDoubleSpinBox::s_adjustPaddingOnReadOnly = false;
 
 MelixDoubleSpinBox::MelixDoubleSpinBox(QWidget *parent, bool valuePopupEnabled)
+    : MelixDoubleSpinBox(parent, valuePopupEnabled, DefaultDecimals)
+{
+}
+
+MelixDoubleSpinBox::MelixDoubleSpinBox(QWidget *parent, bool valuePopupEnabled, int decimals)
+    : MelixDoubleSpinBox(parent, valuePopupEnabled, decimals, -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max())
+{
+}
+
+MelixDoubleSpinBox::MelixDoubleSpinBox(QWidget *parent, bool valuePopupEnabled, int decimals,
+                                       double minimum, double maximum)
     : QDoubleSpinBox(parent)
     , ConnectionSpecificationParameterWidgetInterface(1)
     , WidgetAdvancedActionsForParameterStatesInterface(this)
 {
+    m_valuePopupEnabled = valuePopupEnabled;
+    setUp(decimals, minimum, maximum);
+}
+
+void MelixDoubleSpinBox::setUp(int decimals, double minimum, double maximum)
+{
     m_popup = new MelixSpinboxPopup(this);
     m_digitCursor.reset(new SpinBoxDigitCursor(this, lineEdit()));
-    m_valuePopupEnabled = valuePopupEnabled;
     addConnectionSignature("2valueChanged(double)");
     addConnectionSignature("1nexalSetValue(double, QDateTime, melix::NexalRequestError)");
     addConnectionSignature("1parameterStateChanged(MelixObjectParameterStates::State)");
@@ -29,8 +46,8 @@ MelixDoubleSpinBox::MelixDoubleSpinBox(QWidget *parent, bool valuePopupEnabled)
     setFocusPolicy(Qt::WheelFocus);
     // The decimals first: every setDecimals rounds both limits again, and
     // rounding the largest double to text is slow.
-    setDecimals(5);
-    setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    setDecimals(decimals);
+    setRange(minimum, maximum);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QAbstractSpinBox::editingFinished, this, &MelixDoubleSpinBox::_editingFinished);
     buildStateMachine();

@@ -49,7 +49,16 @@ class MelixDoubleSpinBox : public QDoubleSpinBox,
     Q_PROPERTY(int DefaultCursorPosition READ defaultCursorPosition WRITE setDefaultCursorPosition)
 
 public:
+    // The decimals of a new box, which shows every double.
+    static constexpr int DefaultDecimals = 5;
+
     explicit MelixDoubleSpinBox(QWidget *parent = nullptr, bool valuePopupEnabled = false);
+    // A box created with the given decimals, or the given decimals and range:
+    // what the default box followed by setDecimals and setRange gives, without
+    // first rounding the largest double to text (which is slow).
+    MelixDoubleSpinBox(QWidget *parent, bool valuePopupEnabled, int decimals);
+    MelixDoubleSpinBox(QWidget *parent, bool valuePopupEnabled, int decimals, double minimum,
+                       double maximum);
     ~MelixDoubleSpinBox() override;
 
     Q_INVOKABLE ConnectionSpecs ConSpecs();
@@ -124,6 +133,7 @@ private slots:
     void _editingFinished();
 
 private:
+    void setUp(int decimals, double minimum, double maximum);
     void buildStateMachine();
     void postTransition(int transitionType);
 
