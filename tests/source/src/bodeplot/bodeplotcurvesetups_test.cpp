@@ -136,7 +136,7 @@ TEST_F(BodePlotCurveSetupsTest, LaserLockPids)
 
 TEST_F(BodePlotCurveSetupsTest, SecondAndFourthHarmonicPidsOfLaserOne)
 {
-    for (const QString stage : {QStringLiteral("shg"), QStringLiteral("fhg")}) {
+    for (const QString &stage : {QStringLiteral("shg"), QStringLiteral("fhg")}) {
         std::unique_ptr<BodePlotWidgets> widget(createNloPidBodePlot(pool.get(), stage));
         ASSERT_EQ(widget->handlers().size(), 2);
         const PidCurveDescription &fast = widget->handlers().at(0)->description();

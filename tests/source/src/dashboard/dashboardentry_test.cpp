@@ -200,8 +200,9 @@ TEST_P(DashboardMenu, EntriesByConnectionUserLevelAndWindows)
     const MenuCase &c = GetParam();
     if (c.connected) {
         connectToPeer();
-        if (c.userLevel != 3)
+        if (c.userLevel != 3) {
             ASSERT_EQ(system->changeUserLevel(c.userLevel, QString()).code(), 0);
+        }
     }
     DashboardEntry *entry = row(2);
     TestWindow control(pool.get(), QStringLiteral("Laser 2 - Laser Control"));

@@ -308,8 +308,9 @@ TEST_P(IoModes, ConfigurationRowShowsWhatTheModeUses)
     auto *label = in<QLabel>(box, "_configLabel");
     EXPECT_EQ(rowInGrid(1, 1), c.label != nullptr);
     EXPECT_EQ(label->isHidden(), c.label == nullptr);
-    if (c.label)
+    if (c.label) {
         EXPECT_EQ(label->text(), QString::fromLatin1(c.label));
+    }
     for (const char *name : {"_scanPhaseShiftSpinbox", "_wideScanThresholdSpinbox", "_manualSetCheckBox"})
         EXPECT_EQ(in<QWidget>(box, name)->isHidden(), !c.shown || std::string(name) != c.shown) << name;
 

@@ -81,8 +81,9 @@ TEST_F(WidgetLinkedParameterSubscriptionTest, VisibleWidgetSubscribesAtConstruct
     new WidgetLinkedParameterSubscription(&widget, state(), 300, 0.0);
     ASSERT_TRUE(subscribed(statePath));
     for (const testpeer::Subscription &entry : peer->subscriptions()) {
-        if (entry.path == statePath)
+        if (entry.path == statePath) {
             EXPECT_EQ(entry.intervalMs, 300);
+        }
     }
 }
 

@@ -226,8 +226,9 @@ TEST_F(TavrelButtonTest, ButtonFollowsTheStateTable)
             EXPECT_EQ(button->isEnabled(), c.enabled);
             EXPECT_EQ(button->isChecked(), c.checked);
             EXPECT_EQ(lastState(), c.lastState);
-            if (kind == Kind::Manager)
+            if (kind == Kind::Manager) {
                 EXPECT_EQ(boundCommand(), QString::fromLatin1(autoPdh) + QString::fromLatin1(c.command));
+            }
         }
     }
 }
@@ -277,8 +278,9 @@ TEST_F(TavrelButtonTest, ClickWhileIdleStartsWhenTheLaserGetsAScope)
         button.reset();
         // The first case runs before any dialog is in the pool; later ones
         // replace it.
-        if (c.withScopes)
+        if (c.withScopes) {
             ASSERT_TRUE(setUpScopes("1:DL 2:DL 3:DL", c.assigned));
+        }
         const std::size_t before = executionsOf(std::string(tavrel) + ":start");
         make(Kind::Decorator);
         button->click();
@@ -386,8 +388,9 @@ TEST_F(TavrelButtonTest, StartAnswersTable)
             QSignalSpy answered(start, &melix::NexalCommand::responseReceived);
             start->exec();
             ASSERT_TRUE(waitFor([&] { return !answered.isEmpty(); }));
-            if (c.queried)
+            if (c.queried) {
                 ASSERT_TRUE(waitFor([&] { return receivedCount(query) == queriesBefore + 1; }));
+            }
             ASSERT_TRUE(commandLineSettled());
             EXPECT_EQ(receivedCount(query), queriesBefore + (c.queried ? 1 : 0));
             EXPECT_EQ(button->isChecked(), c.checkedAfter);

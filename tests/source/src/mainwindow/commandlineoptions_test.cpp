@@ -71,10 +71,12 @@ TEST(CommandLineOptions, ValuesAndTheFirstFailureInOrder)
             EXPECT_EQ(options.hostAddress(), QHostAddress(QString::fromLatin1(c.host)));
         else
             EXPECT_TRUE(options.hostAddress().isNull());
-        if (c.commandPort >= 0)
+        if (c.commandPort >= 0) {
             EXPECT_EQ(options.commandPort(), c.commandPort);
-        if (c.monitoringPort >= 0)
+        }
+        if (c.monitoringPort >= 0) {
             EXPECT_EQ(options.monitoringPort(), c.monitoringPort);
+        }
         EXPECT_EQ(options.systemModel(), QString::fromUtf8(c.systemModel));
     }
 }

@@ -130,8 +130,9 @@ protected:
         window = new MainWindow(options.get());
         ASSERT_TRUE(waitFor([&] { return pool() && pool()->getResourceAsQObject(10); }));
         ASSERT_TRUE(waitFor([&] { return builder() && builder()->windowNameUpdater(); }));
-        if (connect)
+        if (connect) {
             ASSERT_TRUE(waitFor([&] { return system() && system()->isConnected(); }));
+        }
     }
 
     // Changes the device's model and pushes it to the program.

@@ -77,8 +77,9 @@ protected:
         ASSERT_EQ(options->parseArguments(arguments), int(CommandLineOptions::Ready));
         window = new MainWindow(options.get());
         ASSERT_TRUE(waitFor([&] { return pool() && pool()->getResourceAsQObject(10); }));
-        if (withHost)
+        if (withHost) {
             ASSERT_TRUE(waitFor([&] { return system() && system()->isConnected(); }));
+        }
     }
 
     melix::ResourcePool *pool() const { return window ? window->resourcePool() : nullptr; }
@@ -181,8 +182,8 @@ TEST_F(MainWindowTest, FormStartsWithItsTextsAndTwentyOneShortcuts)
     EXPECT_EQ(child<QPushButton>("_MainMenuButton")->maximumSize(), QSize(56, 56));
     EXPECT_EQ(child<QFrame>("_MainMenuBar")->maximumHeight(), 62);
     EXPECT_TRUE(child<QPushButton>("pushButton_6")->property("isVerticalLine").toBool());
-    EXPECT_FALSE(child<QLabel>("label")->pixmap()->isNull());
-    EXPECT_FALSE(child<QLabel>("label_7")->pixmap()->isNull());
+    EXPECT_FALSE(child<QLabel>("label")->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_FALSE(child<QLabel>("label_7")->pixmap(Qt::ReturnByValue).isNull());
     ASSERT_TRUE(waitFor([&] { return pool() && pool()->getResourceAsQObject(10); }));
 
     ASSERT_EQ(window->shortcuts().size(), 21);

@@ -174,8 +174,9 @@ TEST_F(MiscPageTest, ReportFromRequestToFileByteForByte)
     EXPECT_FALSE(page->hostRejectButton()->isEnabled()) << "the dialog cannot be closed while waiting";
     ASSERT_TRUE(waitFor([&] { return executionsOf("system-service-report:add-info") == 1; }));
     for (const testpeer::Execution &execution : peer->executions()) {
-        if (execution.path == "system-service-report:add-info")
+        if (execution.path == "system-service-report:add-info") {
             EXPECT_EQ(execution.arguments, "\"MELIX KYR pro 2.3.0.41\"");
+        }
     }
     EXPECT_EQ(executionsOf(kPrint), 0) << "no print before the report is ready";
 

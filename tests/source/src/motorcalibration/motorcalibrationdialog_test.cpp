@@ -554,8 +554,9 @@ TEST_F(MotorCalibrationDialogTest, SimulatedWavelengthFollowsTheMotorWithBacklas
     for (const Step &step : steps) {
         moveActualTo(step.position);
         const double wavelength = access->simulatedWavelength();
-        if (step.wavelength > 0)
+        if (step.wavelength > 0) {
             EXPECT_NEAR(wavelength, step.wavelength, 1e-9) << step.position;
+        }
     }
     // Standing still keeps the direction.
     moveActualTo(6000000);

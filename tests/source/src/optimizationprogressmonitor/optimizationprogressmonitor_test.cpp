@@ -117,8 +117,9 @@ TEST_P(OptimizationMonitorVariants, CurvesAndProgressParameters)
     for (int slot = 1; slot <= 4; ++slot) {
         QwtPlotCurve *curve = widget.curve(slot);
         EXPECT_EQ(curve ? curve->title().text() : QString(), variant.titles.at(slot - 1)) << "slot " << slot;
-        if (curve)
+        if (curve) {
             EXPECT_EQ(curve->plot(), widget.plot());
+        }
         EXPECT_EQ(fullName(widget.progressParameter(slot)), variant.paths.at(slot - 1)) << "slot " << slot;
     }
 }
@@ -198,8 +199,9 @@ TEST_F(OptimizationMonitor, SubscribesOnlyWhileShown)
     for (const std::string &path : paths)
         ASSERT_TRUE(subscribed(path)) << path;
     for (const testpeer::Subscription &subscription : peer->subscriptions())
-        if (subscription.path.find("power-optimization") != std::string::npos)
+        if (subscription.path.find("power-optimization") != std::string::npos) {
             EXPECT_EQ(subscription.intervalMs, 100) << subscription.path;
+        }
 
     widget.hide();
     for (const std::string &path : paths)

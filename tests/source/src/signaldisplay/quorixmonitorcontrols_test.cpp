@@ -1010,8 +1010,9 @@ TEST_F(WideScanActions, AFinishedRecordingIsSavedOnce)
     ASSERT_TRUE(checkBox(QStringLiteral("Autosave"))->isChecked());
     auto *autosaveState =
         find<melix::NexalParameter>(QStringLiteral("VirtualBool.Laser2.Wide-Scan.Autosave"));
-    if (autosaveState)
+    if (autosaveState) {
         EXPECT_EQ(autosaveState->synchronousGetParamCachedVariant(), QVariant(true));
+    }
 
     // 1, 0 without a recording seen: nothing.
     setState(1);

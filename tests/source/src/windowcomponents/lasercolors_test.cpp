@@ -258,13 +258,15 @@ TEST(Cockpit, DoubleClickFoldsAndUnfolds)
     EXPECT_FALSE(cockpit->content()->isVisible());
     EXPECT_EQ(hostLayout->contentsMargins(), QMargins(0, 5, 6, 7));
     EXPECT_EQ(cockpit->ribbon()->direction(), Ribbon::Right);
-    EXPECT_EQ(cockpit->ribbon()->caretLabel()->pixmap()->toImage(), caret("right").toImage());
+    EXPECT_EQ(cockpit->ribbon()->caretLabel()->pixmap(Qt::ReturnByValue).toImage(),
+              caret("right").toImage());
 
     QTest::mouseDClick(cockpit, Qt::LeftButton);
     EXPECT_TRUE(cockpit->content()->isVisible());
     EXPECT_EQ(hostLayout->contentsMargins(), QMargins(9, 5, 6, 7));
     EXPECT_EQ(cockpit->ribbon()->direction(), Ribbon::Left);
-    EXPECT_EQ(cockpit->ribbon()->caretLabel()->pixmap()->toImage(), caret("left").toImage());
+    EXPECT_EQ(cockpit->ribbon()->caretLabel()->pixmap(Qt::ReturnByValue).toImage(),
+              caret("left").toImage());
 }
 
 TEST(Ribbon, CaretsAreCompiledInAndAnUnknownDirectionShowsNone)
@@ -279,11 +281,12 @@ TEST(Ribbon, CaretsAreCompiledInAndAnUnknownDirectionShowsNone)
         ASSERT_FALSE(expected.isNull()) << names[d];
         EXPECT_EQ(expected.size(), QSize(12, 12));
         ribbon.setDirection(d);
-        ASSERT_NE(ribbon.caretLabel()->pixmap(), nullptr);
-        EXPECT_EQ(ribbon.caretLabel()->pixmap()->toImage(), expected.toImage()) << names[d];
+        ASSERT_FALSE(ribbon.caretLabel()->pixmap(Qt::ReturnByValue).isNull()) << names[d];
+        EXPECT_EQ(ribbon.caretLabel()->pixmap(Qt::ReturnByValue).toImage(), expected.toImage())
+            << names[d];
     }
     ribbon.setDirection(7);
-    EXPECT_TRUE(ribbon.caretLabel()->pixmap() == nullptr || ribbon.caretLabel()->pixmap()->isNull());
+    EXPECT_TRUE(ribbon.caretLabel()->pixmap(Qt::ReturnByValue).isNull());
 }
 
 } // namespace

@@ -103,8 +103,9 @@ TEST_F(UnitSwitcherTest, TheSuffixFollowsTheChannelTheControllerReports)
     ASSERT_TRUE(peer->waitForSubscription(kChannel, 5s));
     const auto subscriptions = peer->subscriptions();
     for (const testpeer::Subscription &subscription : subscriptions) {
-        if (subscription.path == kChannel)
+        if (subscription.path == kChannel) {
             EXPECT_EQ(subscription.intervalMs, 100);
+        }
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return intBox.suffix() == QStringLiteral(" V"); }, 5000))
         << intBox.suffix().toStdString();

@@ -117,8 +117,8 @@ TEST_F(AboutDialogTest, ShowsProductAndVersionFromTheProductSettings)
                              "MELIX KYR pro 2.3.0.815-rc1</span>"));
     EXPECT_EQ(text(dialog, "_ProductNameLabel"), QStringLiteral("KYR pro"));
     EXPECT_FALSE(text(dialog, "_CopyrightLabel").isEmpty());
-    EXPECT_FALSE(child<QLabel>(&dialog, QStringLiteral("_LogoLabel"))->pixmap()->isNull());
-    EXPECT_EQ(child<QLabel>(&dialog, QStringLiteral("_LogoLabel"))->pixmap()->width(), 200);
+    EXPECT_FALSE(child<QLabel>(&dialog, QStringLiteral("_LogoLabel"))->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_EQ(child<QLabel>(&dialog, QStringLiteral("_LogoLabel"))->pixmap(Qt::ReturnByValue).width(), 200);
 }
 
 TEST_F(AboutDialogTest, WithoutPoolOrProductSettingsTheProductIsUnknown)

@@ -311,8 +311,9 @@ TEST_F(UserLevelStoreTest, SettingAndClearingTheAutomaticLevel)
         QSettings plain(storeFile(), QSettings::IniFormat);
         const QVariant value = plain.value(QStringLiteral("SN5/autoset-ul"));
         EXPECT_EQ(value.isValid(), row.expected.isValid());
-        if (row.expected.isValid())
+        if (row.expected.isValid()) {
             EXPECT_EQ(value.toInt(), row.expected.toInt());
+        }
     }
 }
 

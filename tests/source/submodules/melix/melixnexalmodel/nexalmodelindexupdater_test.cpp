@@ -128,8 +128,9 @@ TEST_F(IndexUpdater, ChangingTheIntervalResubscribesOnlyWhenItDiffers)
     model->rowShownChanged(currentSet, true);
     ASSERT_TRUE(waitFor([&] { return subscribed("laser1:dl:cc:current-set"); }));
     for (const testpeer::Subscription &subscription : peer->subscriptions()) {
-        if (subscription.path == "laser1:dl:cc:current-set")
+        if (subscription.path == "laser1:dl:cc:current-set") {
             EXPECT_EQ(subscription.intervalMs, 300);
+        }
     }
 
     model->setMonitoringInterval(1000);

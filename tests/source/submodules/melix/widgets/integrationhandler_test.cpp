@@ -190,10 +190,11 @@ TEST_P(BindingNames, LogAndStateFollowTheName)
                                               ? std::string("no record")
                                               : log.records().front().text().toStdString());
         EXPECT_TRUE(records.front().isInternal());
-        if (c.level == 2)
+        if (c.level == 2) {
             EXPECT_EQ(records.front().details(),
                       QStringLiteral(
                           "If you dont want it to be connected automatically, specify 'none'"));
+        }
     }
     if (c.stateSlotsInvoked) {
         EXPECT_EQ(widget->states, QList<int>{0});
