@@ -1,5 +1,7 @@
 #include "LockWizard/tavrelbuttondecorator.h"
 
+#include "tavrelprocedure.h"
+
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
@@ -15,10 +17,9 @@
 namespace {
 
 const unsigned int kStateUpdateIntervalMs = 100;
-// The start answer of a device that refuses the optimisation for now.
-const int kStartRefused = -2502;
 
-enum TavrelState { Idle = 0, Running = 1, Aborting = 2 };
+using tavrel::Idle;
+using tavrel::Running;
 
 QObject *deviceSystem()
 {
@@ -115,40 +116,14 @@ void TavrelButtonDecorator::executeCommand(melix::NexalCommand *command)
 
 void TavrelButtonDecorator::stateChanged(int state)
 {
-    if (state != Idle && state != Running && state != Aborting)
+    if (!tavrel::isKnownState(state))
         return;
     m_lastState = state;
-    if (!m_button)
-        return;
-    switch (state) {
-    case Idle:
-        m_button->setText(m_caption);
-        m_button->setEnabled(true);
-        m_button->setChecked(false);
-        break;
-    case Running:
-        m_button->setText(m_caption);
-        m_button->setEnabled(true);
-        m_button->setChecked(true);
-        break;
-    case Aborting:
-        m_button->setText(QStringLiteral("Aborting ") + m_caption + QStringLiteral(" ..."));
-        m_button->setEnabled(false);
-        m_button->setChecked(true);
-        break;
-    }
+    tavrel::showState(m_button, m_caption, state);
 }
 
 void TavrelButtonDecorator::startCommandResponseReceived(QVariant response, melix::NexalRequestError error)
 {
     Q_UNUSED(response)
-    if (error.code() >= 0)
-        return;
-    if (error.code() == kStartRefused) {
-        if (m_button)
-            m_button->setChecked(false);
-        return;
-    }
-    if (m_stateParameter)
-        m_stateParameter->query();
+    tavrel::handleStartAnswer(m_button, m_stateParameter, error);
 }

@@ -1,5 +1,7 @@
 #include "LockWizard/tavrelbuttonmanager.h"
 
+#include "tavrelprocedure.h"
+
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
@@ -12,10 +14,6 @@
 namespace {
 
 const unsigned int kStateUpdateIntervalMs = 100;
-// The start answer of a device that refuses the procedure for now.
-const int kStartRefused = -2502;
-
-enum ProcedureState { Idle = 0, Running = 1, Aborting = 2 };
 
 } // namespace
 
@@ -53,45 +51,24 @@ TavrelbuttonManager::~TavrelbuttonManager() = default;
 
 void TavrelbuttonManager::_slot_TavrelStateChanged(int state)
 {
-    if (state != Idle && state != Running && state != Aborting)
+    if (!tavrel::isKnownState(state))
         return;
     m_lastState = state;
     if (!m_button)
         return;
-    auto *bound = dynamic_cast<ConnectionSpecificationWidgetInterface *>(m_button.data());
-    switch (state) {
-    case Idle:
-        m_button->setText(m_caption);
-        m_button->setEnabled(true);
-        m_button->setChecked(false);
-        if (bound)
+    tavrel::showState(m_button, m_caption, state);
+    // The button's command: start while idle, abort while running; aborting
+    // keeps the abort command.
+    if (auto *bound = dynamic_cast<ConnectionSpecificationWidgetInterface *>(m_button.data())) {
+        if (state == tavrel::Idle)
             bound->setNexalObjectName(m_startCommandName);
-        break;
-    case Running:
-        m_button->setText(m_caption);
-        m_button->setEnabled(true);
-        m_button->setChecked(true);
-        if (bound)
+        else if (state == tavrel::Running)
             bound->setNexalObjectName(m_abortCommandName);
-        break;
-    case Aborting:
-        m_button->setText(QStringLiteral("Aborting ") + m_caption + QStringLiteral(" ..."));
-        m_button->setEnabled(false);
-        m_button->setChecked(true);
-        break;
     }
 }
 
 void TavrelbuttonManager::_slot_TavrelstartResponseReceived(QVariant response, melix::NexalRequestError error)
 {
     Q_UNUSED(response)
-    if (error.code() >= 0)
-        return;
-    if (error.code() == kStartRefused) {
-        if (m_button)
-            m_button->setChecked(false);
-        return;
-    }
-    if (m_stateParameter)
-        m_stateParameter->query();
+    tavrel::handleStartAnswer(m_button, m_stateParameter, error);
 }
