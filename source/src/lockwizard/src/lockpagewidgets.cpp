@@ -9,6 +9,8 @@
 #include <WindowComponents/spinboxunitswitcher.h>
 #include <WindowComponents/spinboxunitswitchersettings.h>
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -53,6 +55,23 @@ MelixDoubleSpinBox *spinBox(QWidget *parent, const QString &objectName, const QS
     if (!suffix.isEmpty())
         box->setSuffix(suffix);
     return box;
+}
+
+QHBoxLayout *pidGainGrid(QWidget *parent, QWidget *gain, QWidget *p, QWidget *i, QWidget *d)
+{
+    auto *grid = new QGridLayout();
+    grid->addWidget(new QLabel(QStringLiteral("Gain"), parent), 0, 0);
+    grid->addWidget(gain, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("P"), parent), 0, 2);
+    grid->addWidget(p, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("I"), parent), 1, 0);
+    grid->addWidget(i, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("D"), parent), 1, 2);
+    grid->addWidget(d, 1, 3);
+    auto *row = new QHBoxLayout();
+    row->addLayout(grid);
+    row->addStretch(1);
+    return row;
 }
 
 MelixCheckBox *checkBox(QWidget *parent, const QString &objectName, const QString &parameter,

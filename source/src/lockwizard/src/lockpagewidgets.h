@@ -11,6 +11,7 @@
 #include <QString>
 
 struct LabeledRowOptions;
+class QHBoxLayout;
 class LockWizardPage;
 class MelixCheckBox;
 class MelixDoubleSpinBox;
@@ -39,6 +40,10 @@ QLabel *finishHintLabel(QWidget *parent);
 // decimals and, when not empty, the suffix.
 MelixDoubleSpinBox *spinBox(QWidget *parent, const QString &objectName, const QString &parameter, int decimals,
                             const QString &suffix = QString());
+
+// The PID pages' gain grid: "Gain" and "P" in the first row, "I" and "D" in
+// the second, each label before its box, in a row with a stretch after it.
+QHBoxLayout *pidGainGrid(QWidget *parent, QWidget *gain, QWidget *p, QWidget *i, QWidget *d);
 
 // A check box bound to the (relative) parameter with the caption.
 MelixCheckBox *checkBox(QWidget *parent, const QString &objectName, const QString &parameter,

@@ -45,19 +45,7 @@ void PagePid1Configuration::setupContent(QVBoxLayout *layout)
                                        4, QStringLiteral(" mA/V/ms"));
     auto *d = lockpagewidgets::spinBox(this, QStringLiteral("pid2DSpinBox"), QStringLiteral(":dl:lock:pid2:gain:d"),
                                        4, QStringLiteral(" mA/V*µs"));
-    auto *grid = new QGridLayout();
-    grid->addWidget(new QLabel(QStringLiteral("Gain"), this), 0, 0);
-    grid->addWidget(gain, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("P"), this), 0, 2);
-    grid->addWidget(p, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("I"), this), 1, 0);
-    grid->addWidget(i, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("D"), this), 1, 2);
-    grid->addWidget(d, 1, 3);
-    auto *gridRow = new QHBoxLayout();
-    gridRow->addLayout(grid);
-    gridRow->addStretch(1);
-    content->addLayout(gridRow);
+    content->addLayout(lockpagewidgets::pidGainGrid(this, gain, p, i, d));
 
     auto *note = new QLabel(
         QStringLiteral("<html><head/><body><p align=\"justify\"><br><u>Note:</u> Setting the Signal Display into "

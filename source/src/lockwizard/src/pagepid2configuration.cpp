@@ -64,19 +64,7 @@ void PagePid2Configuration::setupContent(QVBoxLayout *layout)
                                        4);
     auto *d = lockpagewidgets::spinBox(this, QStringLiteral("pid1DSpinBox"), QStringLiteral(":dl:lock:pid1:gain:d"),
                                        4);
-    auto *grid = new QGridLayout();
-    grid->addWidget(new QLabel(QStringLiteral("Gain"), this), 0, 0);
-    grid->addWidget(gain, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("P"), this), 0, 2);
-    grid->addWidget(p, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("I"), this), 1, 0);
-    grid->addWidget(i, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("D"), this), 1, 2);
-    grid->addWidget(d, 1, 3);
-    auto *gridRow = new QHBoxLayout();
-    gridRow->addLayout(grid);
-    gridRow->addStretch(1);
-    layout->addLayout(gridRow);
+    layout->addLayout(lockpagewidgets::pidGainGrid(this, gain, p, i, d));
 
     integrateLaserWidgets();
 
