@@ -31,7 +31,7 @@ const QString IgnoredLine =
 // What the controller's export prints: an INI text followed by bytes that no
 // text holds.
 const QByteArray ExportedBytes = exportText("'DL pro 0815'", "'2022-02-02'", "'Exported'")
-                                 + QByteArray("\x00\x01\xff\xfe\r\n\r\x80 end", 14);
+                                 + QByteArrayLiteral("\x00\x01\xff\xfe\r\n\r\x80 end");
 
 class ProcedureTest : public ConfigurationDeviceTest
 {

@@ -204,7 +204,7 @@ TEST_F(CommandStepTest, TheInputProviderSuppliesTheInputOrEndsTheSequence)
     const std::vector<Case> cases = {
         {"null input: not executed", QByteArray(), false},
         {"empty input: zero bytes", QByteArray(""), true},
-        {"bytes", QByteArray("[description]\nproduct-name='DL pro'\n\0\xff", 40), true},
+        {"bytes", QByteArrayLiteral("[description]\nproduct-name='DL pro'\n\0\xff"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

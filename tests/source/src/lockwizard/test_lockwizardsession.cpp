@@ -25,7 +25,7 @@ namespace {
 
 // What the controller's export prints: text followed by bytes no text holds.
 const QByteArray ExportedBytes = QByteArray("[general]\nformat=3\n\n[laser1:dl:cc]\ncurrent-set=85.5\n")
-                                 + QByteArray("\x00\x01\xff\xfe\r\n\r\x80 end", 14);
+                                 + QByteArrayLiteral("\x00\x01\xff\xfe\r\n\r\x80 end");
 
 using Requests = std::vector<std::string>;
 

@@ -375,14 +375,14 @@ TEST_F(WavemeterDeviceTest, ReadingsArriveFromTheLibraryThreadAndQueuedOnTheGuiT
     std::atomic<bool> emittedOnGuiThread{true};
     QObject::connect(
         channel, &WavemeterChannel::frequencyChanged, channel,
-        [&](double) { emittedOnGuiThread = QThread::currentThread() == qApp->thread(); },
+        [&](double) { emittedOnGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread(); },
         Qt::DirectConnection);
     QObject receiver;
     std::vector<double> frequencies;
     bool receivedOnGuiThread = false;
     QObject::connect(channel, &WavemeterChannel::frequencyChanged, &receiver, [&](double frequency) {
         frequencies.push_back(frequency);
-        receivedOnGuiThread = QThread::currentThread() == qApp->thread();
+        receivedOnGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
     });
     QSignalSpy limited(channel, &WavemeterChannel::wavelengthLbChanged);
 
