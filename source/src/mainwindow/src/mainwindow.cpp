@@ -69,6 +69,14 @@ static void initMainWindowResources()
 
 namespace {
 
+// The scope-engine dialog and the colour governor have no parent and stay
+// until the program ends: they go with the resource pool, which is deleted
+// after every component that may use them.
+void deleteWithPool(melix::ResourcePool *pool, QObject *object)
+{
+    QObject::connect(pool, &QObject::destroyed, object, [object] { delete object; });
+}
+
 // Insertions of window components into the job sequence land here: after the
 // log, the settings, the device controller and system, the virtual objects
 // and the main-window settings, before the dock widgets.
@@ -242,8 +250,10 @@ melix::GuiComponentFactory *MainWindow::createGuiComponentFactory(melix::Resourc
 
     auto *scopeEngines = new ScopeEnginesControl(pool, nullptr);
     pool->setResource(QVariant::fromValue(scopeEngines), ScopeEnginesControl::ResourceId);
+    deleteWithPool(pool, scopeEngines);
 
     auto *colorGovernor = new LaserColorGovernor(pool, nullptr);
+    deleteWithPool(pool, colorGovernor);
     factory->registerComponent(40, colorGovernor);
     factory->addToSequence(40, windowSequencePosition);
     pool->setResource(QVariant::fromValue(colorGovernor), LaserColorGovernor::resourceId);

@@ -22,8 +22,13 @@ WidgetGuiComponent::WidgetGuiComponent(melix::ResourcePool *pool, LaserIndex las
 
 WidgetGuiComponent::~WidgetGuiComponent()
 {
-    if (m_guardedWidget)
+    if (m_guardedWidget) {
+        // Closing the widget makes it announce so; whatever of the derived
+        // component listened is already destroyed, so nothing of this
+        // component may hear it.
+        QObject::disconnect(m_guardedWidget, nullptr, this, nullptr);
         m_guardedWidget->close();
+    }
 }
 
 bool WidgetGuiComponent::executeJob(const char *job)

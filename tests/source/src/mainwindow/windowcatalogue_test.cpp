@@ -16,7 +16,6 @@
 #include <DeviceControlBuilder/systemmodel.h>
 #include <DeviceDescription/devicedescription.h>
 #include <MelixMain/logmessagedispatcher.h>
-#include <MelixMain/logmessagehandler.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalsystem.h>
@@ -24,6 +23,7 @@
 #include <WindowComponents/coloredribbonwidget.h>
 #include <WindowComponents/lasercolorgovernor.h>
 
+#include "melixtest/logcapture.h"
 #include "testpeer/modaldialoghelper.h"
 #include "testpeer/scriptedcontroller.h"
 
@@ -308,22 +308,9 @@ TEST_F(WindowCatalogueTest, LockWizardWithoutAScopeEngineShowsABox)
     EXPECT_EQ(text, QStringLiteral("Lock Wizard requires a scope. Assign one to this laser head."));
 }
 
-// Keeps the texts of the records at Fatal level.
-class FatalRecorder : public melix::LogMessageHandler
-{
-public:
-    void handle(melix::LogMessage &record) override
-    {
-        if (record.level() >= melix::LogMessage::FatalError)
-            texts << record.text() + QLatin1Char(' ') + record.details();
-    }
-    QStringList texts;
-};
-
 TEST_F(WindowCatalogueTest, LaserConfigDialogIsTitledWithItsOwnLaser)
 {
-    auto *fatal = new FatalRecorder;
-    melix::LogMessageDispatcher::instance()->addHandler(fatal);
+    melixtest::LogCapture log;
     LaserConfigWindow window(pool.get(), 3);
     // The kept model lacks head 3: the dialog still binds to laser 3.
     window.updateSystemModel(SystemModel(QStringLiteral("1:DL"), QMap<int, bool>(), 3),
@@ -339,7 +326,8 @@ TEST_F(WindowCatalogueTest, LaserConfigDialogIsTitledWithItsOwnLaser)
     ASSERT_TRUE(helper.done());
     EXPECT_EQ(title, QStringLiteral("Laser 3 - Laser Config"));
     EXPECT_TRUE(modal);
-    EXPECT_TRUE(fatal->texts.isEmpty()) << fatal->texts.join(QLatin1Char('\n')).toStdString();
+    const QStringList fatal = log.atLeast(melix::LogMessage::FatalError);
+    EXPECT_TRUE(fatal.isEmpty()) << fatal.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -54,6 +54,48 @@ public:
     void updateSystemModel(const SystemModel &, const QString &) override {}
 };
 
+// A widget that announces its closing, as the product's window contents do.
+class AnnouncingWidget : public QLabel
+{
+    Q_OBJECT
+public:
+    AnnouncingWidget()
+        : QLabel(QStringLiteral("content"))
+    {
+    }
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        emit closed();
+        QLabel::closeEvent(event);
+    }
+};
+
+// A controller window that forwards its content's closed signal, as the
+// service, I/O, PDH and PFD windows do.
+class ForwardingControllerWindow : public LaserControllerSpecificWidget
+{
+public:
+    explicit ForwardingControllerWindow(melix::ResourcePool *pool)
+        : LaserControllerSpecificWidget(pool, 1, 34, QStringLiteral("Parameters"),
+                                        QStringLiteral("ParameterWindowShown"), QString(), nullptr)
+    {
+    }
+    QWidget *createWidget() override
+    {
+        if (!widget()) {
+            auto *content = new AnnouncingWidget;
+            connect(content, &AnnouncingWidget::closed, this, &LaserControllerSpecificWidget::closed);
+            setWidget(content);
+        }
+        return widget();
+    }
+    void updateSystemModel(const SystemModel &, const QString &) override {}
+};
+
 class WindowComponentTest : public melixtest::ProductDevice
 {
 protected:
@@ -362,4 +404,29 @@ TEST_F(WindowComponentTest, DestroyingTheComponentClosesItsWidget)
     delete content.data();
 }
 
+TEST_F(WindowComponentTest, ADestroyedComponentHearsNothingOfItsClosingWidget)
+{
+    auto window = std::make_unique<ForwardingControllerWindow>(pool.get());
+    window->_setup();
+    QPointer<QWidget> content = window->widget();
+    content->show();
+    int forwarded = 0;
+    QObject::connect(window.get(), &LaserControllerSpecificWidget::closed, [&] { ++forwarded; });
+
+    // Closed while the component is whole: the window forwards it.
+    content->close();
+    EXPECT_EQ(forwarded, 1);
+
+    // Closed by the destructor of the component's base: the derived
+    // component is gone already, so nothing may reach it.
+    content->show();
+    window.reset();
+    EXPECT_EQ(forwarded, 1);
+    ASSERT_FALSE(content.isNull());
+    EXPECT_FALSE(content->isVisible());
+    delete content.data();
+}
+
 } // namespace
+
+#include "windowcomponent_test.moc"

@@ -224,8 +224,12 @@ void NexalController::_handleFoundSystem(FoundNexalSystemEvent *event)
     if (!found)
         return;
     auto *system = qobject_cast<NexalSystem *>(qtObjectOf(found));
-    if (!system)
+    if (!system) {
+        // Nobody else takes the found system: it goes with the controller
+        // (its SDK system with it) unless someone deletes it before.
         system = new NexalSystem(found);
+        system->setParent(this);
+    }
     emit systemDiscovered(m_searchCounter, system);
 }
 

@@ -10,27 +10,14 @@
 #include <qwt_plot_grid.h>
 #include <qwt_text.h>
 
-namespace {
-
-// The adapter's own curve, reporting its deletion.
-class LinkedCurve : public QwtPlotCurve
-{
-public:
-    LinkedCurve()
-        : QwtPlotCurve(QString())
-        , alive(std::make_shared<bool>(true))
-    {
-    }
-    ~LinkedCurve() override { *alive = false; }
-
-    std::shared_ptr<bool> alive;
-};
-
-} // namespace
-
 LinkedAxisAdapter::LinkedAxisAdapter(QObject *parent)
-    : MelixQwtPlotCurveAdapter(new LinkedCurve, parent)
-    , m_curveAlive(static_cast<LinkedCurve *>(curve())->alive)
+    : LinkedAxisAdapter(std::make_shared<bool>(), parent)
+{
+}
+
+LinkedAxisAdapter::LinkedAxisAdapter(std::shared_ptr<bool> curveAlive, QObject *parent)
+    : MelixQwtPlotCurveAdapter(new GuardedPlotItem<QwtPlotCurve>(curveAlive, QString()), parent)
+    , m_curveAlive(std::move(curveAlive))
 {
     setVisibilityConfigurable(false);
 }
@@ -41,6 +28,8 @@ LinkedAxisAdapter::~LinkedAxisAdapter()
     // away may have deleted it already with its other items.
     if (*m_curveAlive)
         delete curve();
+    // The grid's adapter goes before the grid it points to.
+    delete m_gridAdapter.data();
 }
 
 void LinkedAxisAdapter::attachToPlot(QwtPlot *plot, int xAxis, int yAxis, const QColor &color,
@@ -83,13 +72,15 @@ void LinkedAxisAdapter::attachToPlot(QwtPlot *plot, int xAxis, int yAxis, const 
 void LinkedAxisAdapter::addGrid(QSettings *settings)
 {
     QwtPlotCurve *linkedCurve = curve();
-    auto *grid = new QwtPlotGrid;
+    delete m_gridAdapter.data();
+    m_grid = std::make_unique<OwnedPlotItem<QwtPlotGrid>>();
+    QwtPlotGrid *grid = m_grid->get();
     grid->setMajorPen(QColor(0x86, 0x86, 0x86), 0.5, Qt::SolidLine);
     grid->setMinorPen(QColor(0x55, 0x55, 0x55), 0.5, Qt::DotLine);
     grid->setAxes(linkedCurve->xAxis(), linkedCurve->yAxis());
     grid->attach(linkedCurve->plot());
 
-    auto *gridAdapter = new MelixQwtPlotGridAdapter(grid, nullptr);
-    gridAdapter->setSettings(settings);
-    gridAdapter->loadSettings();
+    m_gridAdapter = new MelixQwtPlotGridAdapter(grid, nullptr);
+    m_gridAdapter->setSettings(settings);
+    m_gridAdapter->loadSettings();
 }

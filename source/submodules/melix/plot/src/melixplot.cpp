@@ -31,7 +31,15 @@ MelixPlot::MelixPlot(QWidget *parent)
     canvas()->setCursor(QCursor(QPixmap(QStringLiteral(":/cross_cursor_white.png")), -1, -1));
 }
 
-MelixPlot::~MelixPlot() = default;
+MelixPlot::~MelixPlot()
+{
+    // The plot's adapters, their interaction tools and plot items go while
+    // the plot is whole: they watch its canvas and detach their items from
+    // it, which must not happen while QwtPlot's own destructor runs.
+    const QList<MelixQwtPlotAdapter *> adapters =
+        findChildren<MelixQwtPlotAdapter *>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(adapters);
+}
 
 MelixQwtPlotAdapter *MelixPlot::plotAdapter() const
 {

@@ -13,8 +13,15 @@ MelixQwtPlotMagnifier::MelixQwtPlotMagnifier(MelixQwtPlotAdapter *adapter)
     : QObject(adapter)
     , m_adapter(adapter)
     , m_plot(adapter->plot())
+    , m_canvas(adapter->plot()->canvas())
 {
-    m_plot->canvas()->installEventFilter(this);
+    m_canvas->installEventFilter(this);
+}
+
+MelixQwtPlotMagnifier::~MelixQwtPlotMagnifier()
+{
+    if (m_canvas)
+        m_canvas->removeEventFilter(this);
 }
 
 void MelixQwtPlotMagnifier::setEnabled(bool value)
@@ -24,7 +31,7 @@ void MelixQwtPlotMagnifier::setEnabled(bool value)
 
 bool MelixQwtPlotMagnifier::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_enabled && watched == m_plot->canvas() && event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Wheel && m_enabled && watched == m_canvas) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         magnify(wheel->angleDelta().y() / 120, wheel->position().toPoint());
     }

@@ -48,7 +48,6 @@ MelixQwtPlotMarker::MelixQwtPlotMarker(MelixQwtPlotAdapter *adapter)
     : QObject(nullptr)
     , m_adapter(adapter)
     , m_plot(adapter->plot())
-    , m_marker(new QwtPlotMarker)
 {
     m_marker->attach(m_plot);
     m_markerAdapter = new MelixQwtPlotMarkerAdapter(this, nullptr);
@@ -76,8 +75,8 @@ MelixQwtPlotMarker::MelixQwtPlotMarker(MelixQwtPlotAdapter *adapter)
 
 MelixQwtPlotMarker::~MelixQwtPlotMarker()
 {
-    // The marker item belongs to the plot; the picker to the canvas, unless
-    // the canvas is already gone.
+    // The picker belongs to the canvas, unless the canvas is already gone;
+    // the marker item goes with m_marker.
     delete m_picker.data();
     delete m_markerAdapter;
 }
@@ -100,6 +99,8 @@ void MelixQwtPlotMarker::findPlotCurves(bool curve)
 
 void MelixQwtPlotMarker::replotMarker(const QPointF &point)
 {
+    if (!m_marker)
+        return;
     const double x = point.x();
     QString text;
     int index = 0;

@@ -12,8 +12,15 @@ MelixQwtPlotPanner::MelixQwtPlotPanner(MelixQwtPlotAdapter *adapter)
     : QObject(adapter)
     , m_adapter(adapter)
     , m_plot(adapter->plot())
+    , m_canvas(adapter->plot()->canvas())
 {
-    m_plot->canvas()->installEventFilter(this);
+    m_canvas->installEventFilter(this);
+}
+
+MelixQwtPlotPanner::~MelixQwtPlotPanner()
+{
+    if (m_canvas)
+        m_canvas->removeEventFilter(this);
 }
 
 void MelixQwtPlotPanner::setEnabled(bool enabled)
@@ -23,7 +30,10 @@ void MelixQwtPlotPanner::setEnabled(bool enabled)
 
 bool MelixQwtPlotPanner::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_enabled || watched != m_plot->canvas())
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove
+                       || type == QEvent::MouseButtonRelease;
+    if (!mouse || !m_enabled || watched != m_canvas)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -782,7 +782,8 @@ void integrateMelixObject(QObject *object, ResourcePool *pool, bool force)
             .setText(QStringLiteral(
                 "No MelixObjectIntegrationHandler available in Resources, going to create one"))
             .publish();
-        handler = new MelixObjectIntegrationHandler(pool);
+        // Nobody else owns the fallback handler: it goes with the pool.
+        handler = new MelixObjectIntegrationHandler(pool, pool);
         pool->setIntegrationHandler(handler);
     }
 

@@ -3,10 +3,16 @@
 
 #include "MelixPlot/melixqwtplotcurveadapter.h"
 
+#include "MelixPlot/ownedplotitem.h"
+
+#include <QPointer>
+
 #include <memory>
 
 class QSettings;
 class QwtPlot;
+class QwtPlotGrid;
+class MelixQwtPlotGridAdapter;
 
 // A curve adapter that owns its curve and links it to one y axis of a plot:
 // the axis title takes the colour of the curve pen. Its keys live in the
@@ -28,9 +34,15 @@ public:
     void addGrid(QSettings *settings);
 
 private:
+    LinkedAxisAdapter(std::shared_ptr<bool> curveAlive, QObject *parent);
+
     // Cleared when the curve is deleted, also by a plot that deletes its
     // attached items before this adapter goes.
     std::shared_ptr<bool> m_curveAlive;
+    // The grid of addGrid, deleted with this adapter unless its plot deleted
+    // it before (plots that turn auto-delete off leave it to us).
+    std::unique_ptr<OwnedPlotItem<QwtPlotGrid>> m_grid;
+    QPointer<MelixQwtPlotGridAdapter> m_gridAdapter;
 };
 
 #endif // MELIXPLOT_LINKEDAXISADAPTER_H

@@ -2,6 +2,8 @@
 #define MELIXPLOT_MELIXQWTPLOTMAGNIFIER_H
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class MelixQwtPlotAdapter;
 class QwtPlot;
@@ -14,6 +16,7 @@ class MelixQwtPlotMagnifier : public QObject
     Q_OBJECT
 public:
     explicit MelixQwtPlotMagnifier(MelixQwtPlotAdapter *adapter);
+    ~MelixQwtPlotMagnifier() override;
 
     bool isEnabled() const { return m_enabled; }
     // Stored only; y axes always get their auto-scale state back.
@@ -31,6 +34,9 @@ private:
 
     MelixQwtPlotAdapter *m_adapter;
     QwtPlot *m_plot;
+    // The canvas this tool watches, compared by address only: the filter
+    // also sees the canvas's last events while the plot is destroyed.
+    QPointer<QWidget> m_canvas;
     bool m_enabled = true;
     bool m_keepYAxisAutoScale = false;
 };

@@ -6,11 +6,13 @@
 #include <QPointF>
 #include <QPointer>
 
+#include "MelixPlot/ownedplotitem.h"
+
 class MelixQwtPlotAdapter;
 class MelixQwtPlotCurveAdapter;
 class MelixQwtPlotMarkerAdapter;
 class QwtPlot;
-class QwtPlotMarker;
+#include <qwt_plot_marker.h>
 #include <qwt_plot_picker.h>
 
 // A vertical marker moved by Shift + left drag; its label lists each visible
@@ -19,8 +21,9 @@ class QwtPlotMarker;
 // position of the last disabled or hidden marker is shared by every marker
 // of the process and taken when a marker is enabled or shown.
 //
-// The marker item belongs to the plot and the picker to the canvas; the
-// marker's own adapter belongs to this tool.
+// The marker item and the marker's own adapter belong to this tool (the item
+// is deleted with the tool unless its plot deleted it before); the picker
+// belongs to the canvas.
 class MelixQwtPlotMarker : public QObject
 {
     Q_OBJECT
@@ -30,7 +33,7 @@ public:
 
     bool isVisible() const;
     bool isEnabled() const { return m_enabled; }
-    QwtPlotMarker *marker() const { return m_marker; }
+    QwtPlotMarker *marker() const { return m_marker.get(); }
     QwtPlotPicker *picker() const { return m_picker; }
     MelixQwtPlotMarkerAdapter *markerAdapter() const { return m_markerAdapter; }
 
@@ -46,7 +49,7 @@ private:
 
     MelixQwtPlotAdapter *m_adapter;
     QwtPlot *m_plot;
-    QwtPlotMarker *m_marker;
+    OwnedPlotItem<QwtPlotMarker> m_marker;
     QPointer<QwtPlotPicker> m_picker;
     MelixQwtPlotMarkerAdapter *m_markerAdapter;
     QList<QPointer<MelixQwtPlotCurveAdapter>> m_curveAdapters;

@@ -2,6 +2,8 @@
 #define MELIXPLOT_MELIXQWTPLOTPANNER_H
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QPoint>
 
 class MelixQwtPlotAdapter;
@@ -14,6 +16,7 @@ class MelixQwtPlotPanner : public QObject
     Q_OBJECT
 public:
     explicit MelixQwtPlotPanner(MelixQwtPlotAdapter *adapter);
+    ~MelixQwtPlotPanner() override;
 
     bool isDragging() const { return m_dragging; }
     bool isEnabled() const { return m_enabled; }
@@ -32,6 +35,9 @@ private:
 
     MelixQwtPlotAdapter *m_adapter;
     QwtPlot *m_plot;
+    // The canvas this tool watches, compared by address only: the filter
+    // also sees the canvas's last events while the plot is destroyed.
+    QPointer<QWidget> m_canvas;
     QPoint m_lastPos;
     bool m_dragging = false;
     bool m_enabled = true;
