@@ -28,6 +28,9 @@ WidgetGuiComponent::~WidgetGuiComponent()
         // component may hear it.
         QObject::disconnect(m_guardedWidget, nullptr, this, nullptr);
         m_guardedWidget->close();
+        // The component owns its window: one that was never closed through
+        // the close job goes with the component.
+        delete m_guardedWidget.data();
     }
 }
 

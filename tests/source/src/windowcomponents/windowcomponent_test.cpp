@@ -54,6 +54,26 @@ public:
     void updateSystemModel(const SystemModel &, const QString &) override {}
 };
 
+// Notes a close event of the widget it watches.
+class CloseWatcher : public QObject
+{
+public:
+    CloseWatcher(QObject *parent, bool *closed)
+        : QObject(parent)
+        , m_closed(closed)
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            *m_closed = true;
+        return false;
+    }
+
+private:
+    bool *m_closed;
+};
+
 // A widget that announces its closing, as the product's window contents do.
 class AnnouncingWidget : public QLabel
 {
@@ -392,16 +412,17 @@ TEST_F(WindowComponentTest, ShowAtSetupShowsAPreviouslyShownWindowLater)
     window._close();
 }
 
-TEST_F(WindowComponentTest, DestroyingTheComponentClosesItsWidget)
+TEST_F(WindowComponentTest, DestroyingTheComponentClosesAndDeletesItsWidget)
 {
     auto window = std::make_unique<TestControllerWindow>(pool.get());
     window->_setup();
     QPointer<QWidget> content = window->widget();
     content->show();
+    bool closedWhileAlive = false;
+    content->installEventFilter(new CloseWatcher(content, &closedWhileAlive));
     window.reset();
-    ASSERT_FALSE(content.isNull());
-    EXPECT_FALSE(content->isVisible());
-    delete content.data();
+    EXPECT_TRUE(closedWhileAlive);
+    EXPECT_TRUE(content.isNull());
 }
 
 TEST_F(WindowComponentTest, ADestroyedComponentHearsNothingOfItsClosingWidget)
@@ -422,9 +443,7 @@ TEST_F(WindowComponentTest, ADestroyedComponentHearsNothingOfItsClosingWidget)
     content->show();
     window.reset();
     EXPECT_EQ(forwarded, 1);
-    ASSERT_FALSE(content.isNull());
-    EXPECT_FALSE(content->isVisible());
-    delete content.data();
+    EXPECT_TRUE(content.isNull());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 #include <limits>
 #include <stdexcept>
 
@@ -76,6 +77,9 @@ void NexalController::deinitialize()
     d_set_comm_callback(nullptr);
     d_set_log_callback(nullptr);
     m_pollTimer->stop();
+    const QList<QPointer<NexalSystem>> discovered = std::exchange(m_discoveredSystems, {});
+    for (const QPointer<NexalSystem> &system : discovered)
+        delete system.data();
 }
 
 unsigned int NexalController::browseAsync(const char *target, bool flag)
@@ -225,10 +229,8 @@ void NexalController::_handleFoundSystem(FoundNexalSystemEvent *event)
         return;
     auto *system = qobject_cast<NexalSystem *>(qtObjectOf(found));
     if (!system) {
-        // Nobody else takes the found system: it goes with the controller
-        // (its SDK system with it) unless someone deletes it before.
         system = new NexalSystem(found);
-        system->setParent(this);
+        m_discoveredSystems.append(system);
     }
     emit systemDiscovered(m_searchCounter, system);
 }

@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <nexal.h>
@@ -86,6 +88,10 @@ private:
     QTimer *m_pollTimer;
     unsigned int m_searchCounter = 0;
     d_req *m_browseRequest = nullptr;
+    // The systems made for discovery results: they have no parent and the
+    // controller hands them out without keeping them, so it frees those still
+    // alive when it is deinitialised.
+    QList<QPointer<NexalSystem>> m_discoveredSystems;
     QMap<unsigned int, QByteArray> m_outputBuffers;
     // Requests whose input is still to be read; the value is the input handed
     // over by a deleted command, null while the command holds it.
