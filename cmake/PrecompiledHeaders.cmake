@@ -123,10 +123,14 @@ function(melix_use_precompiled_headers)
     melix_add_pch_target(melix-pch-test PROGRAM
       HEADERS ${MELIX_PCH_STD} ${MELIX_PCH_TEST}
       LIBRARIES GTest::gtest Threads::Threads)
+    # Built as the test programs are (a header is used only with the
+    # optimisation level it was made with).
+    target_compile_options(melix-pch-test PRIVATE ${MELIX_TEST_COMPILE_OPTIONS})
     if(have_qt)
       melix_add_pch_target(melix-pch-qt-test
         HEADERS ${MELIX_PCH_STD} ${MELIX_PCH_QT} ${MELIX_PCH_TEST}
         LIBRARIES Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network GTest::gtest Threads::Threads)
+      target_compile_options(melix-pch-qt-test PRIVATE ${MELIX_TEST_COMPILE_OPTIONS})
     endif()
   endif()
 
