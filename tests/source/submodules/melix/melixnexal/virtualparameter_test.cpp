@@ -719,7 +719,7 @@ TEST(VirtualKinds, TogglingBlinksWhileItsSourceIsTrue)
     EXPECT_FALSE(blinker.isBlinking());
     // Its timer is stopped: nothing more is shown.
     const int afterStop = shown.size();
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(shown.size(), afterStop);
 
     // Values that are not bools are ignored; a read error stops it.
@@ -921,7 +921,7 @@ TEST_F(VirtualOnDevice, ASwitchWhoseCommandIsGoneRefusesTheWrite)
     EXPECT_TRUE(warnings.front().isInternal());
     EXPECT_EQ(warnings.front().details(),
               QStringLiteral("VirtualType:'melix::VirtualBoolFromParamAndTwoCommands' VirtualName:'lock-switch'"));
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(peer->executions().empty());
 }
 
