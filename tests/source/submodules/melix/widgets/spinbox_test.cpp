@@ -27,7 +27,6 @@
 #include <limits>
 #include <memory>
 
-using widgettest::settle;
 using widgettest::waitFor;
 
 namespace {
@@ -331,7 +330,7 @@ TEST(SpinBoxWheel, AnUnfocusedBoxLeavesTheWheelToItsParents)
     const bool handled = QCoreApplication::sendEvent(w.box, &wheel);
     EXPECT_FALSE(handled);
     EXPECT_FALSE(wheel.isAccepted());
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(writes.count(), 0);
     EXPECT_DOUBLE_EQ(w.box->value(), 5.0);
     EXPECT_EQ(w.machineState(), QStringLiteral("Idle"));
@@ -428,7 +427,7 @@ TEST(SpinBoxStateMachine, LeftAndRightPostNothing)
     w.focusBox();
     QTest::keyClick(w.box, Qt::Key_Left);
     QTest::keyClick(w.box, Qt::Key_Right);
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.machineState(), QStringLiteral("Idle"));
 }
 
@@ -456,7 +455,7 @@ TEST(SpinBoxStateMachine, AValueArrivingWhileTypingIsHeldUntilEscape)
     QTest::keyClicks(w.box, "7.5");
     ASSERT_TRUE(w.waitForState("Editing"));
     w.box->nexalSetOnlyValue(2.0);
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.box->text(), QStringLiteral("7.5")) << "the typed text stays";
     EXPECT_EQ(w.machineState(), QStringLiteral("Editing"));
 
@@ -525,7 +524,7 @@ TEST(SpinBoxStateMachine, WhileSteppingDeviceValuesWaitForTheStepTimer)
 
     // The device still reports the first write's value.
     w.box->nexalSetOnlyValue(2.0);
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.box->text(), QStringLiteral("3.00"));
 
     QElapsedTimer stepped;
@@ -567,7 +566,7 @@ TEST(SpinBoxStateMachine, AnErrorLeavesTheDisplayUntilTheMachineReturnsToIdle)
     ASSERT_TRUE(w.waitForState("Committed"));
     // The write failed: its error arrives, and no value.
     w.box->nexalSetValue(0.0, QDateTime(), melix::NexalRequestError(-11, "parameter not writable"));
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.box->text(), QStringLiteral("9.00"));
     EXPECT_DOUBLE_EQ(w.box->deviceValue(), 1.0) << "an error value is not stored";
 
@@ -646,7 +645,7 @@ TEST(SpinBoxPopup, SwitchingThePopupWhileSteppingTakesEffectAfterTheStepTimer)
     ASSERT_FALSE(plain->overlay());
 
     w.box->setProperty("ValuePopupEnabled", true);
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.box->stateMachine(), plain) << "not while the user steps";
     EXPECT_EQ(w.machineState(), QStringLiteral("Stepping"));
 
