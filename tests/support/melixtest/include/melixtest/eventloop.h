@@ -4,7 +4,6 @@
 // Waiting in widget and device tests with the event loop running.
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
 #include <QTest>
@@ -18,16 +17,6 @@ namespace melixtest {
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Lets posted events and zero timers run for a while, for checks that
-// something does NOT happen.
-inline void settle(int rounds = 30)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 // Runs the event loop until every event posted and every zero-delay timer
