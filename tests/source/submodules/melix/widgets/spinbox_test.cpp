@@ -281,6 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, SpinBoxStepping,
     ::testing::Values(
         IntStepCase{"TensDigitBeyondMaximumStepsUnits", -100, 20, 15, 1, Qt::Key_Up, true, 16, 1},
+        IntStepCase{"TensDigitUpToExactlyTheMaximum", -100, 20, 10, 1, Qt::Key_Up, true, 20, 1},
+        IntStepCase{"TensDigitDownToExactlyTheMinimum", -20, 100, -10, 2, Qt::Key_Down, true, -20, 2},
         IntStepCase{"Carry", -1000, 1000, 99, 2, Qt::Key_Up, true, 100, 3},
         IntStepCase{"LeadingDigit", -1000, 1000, 5, 0, Qt::Key_Up, true, 6, 0},
         IntStepCase{"Negative", -1000, 1000, -5, 2, Qt::Key_Up, true, -4, 2},
