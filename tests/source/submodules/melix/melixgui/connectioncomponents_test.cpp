@@ -55,6 +55,8 @@ protected:
     void TearDown() override
     {
         system.reset();
+        // What the system's last replies posted reaches this test's log, not the next one's.
+        EXPECT_TRUE(melixtest::queuedEventsDelivered());
         if (peer)
             peer->stop();
     }
@@ -396,6 +398,12 @@ TEST_F(AutosetUserLevel, ARefusedPasswordIsLoggedWithoutThePassword)
         << failed.details().toStdString();
     EXPECT_FALSE(failed.details().contains(QStringLiteral("not the password")));
     EXPECT_EQ(system->userLevel(), 3);
+    // The monitoring line refuses it too; that record does not name it either.
+    ASSERT_TRUE(waitFor([&] { return !log.texts().filter(QStringLiteral("wrong password")).isEmpty(); }));
+    for (const LogMessage &record : log.records()) {
+        EXPECT_FALSE(record.text().contains(QStringLiteral("not the password")));
+        EXPECT_FALSE(record.details().contains(QStringLiteral("not the password")));
+    }
 }
 
 TEST_F(AutosetUserLevel, AnEntrySwitchedOffLogsNothingIn)
@@ -410,7 +418,7 @@ TEST_F(AutosetUserLevel, AnEntrySwitchedOffLogsNothingIn)
     // parameter.
     ASSERT_TRUE(melixtest::roundTrip(*system, QStringLiteral("system-label")));
     EXPECT_EQ(peer->received(Line::Command).find("change-ul"), std::string::npos);
-    EXPECT_TRUE(log.records().empty());
+    EXPECT_TRUE(log.records().empty()) << log.texts().join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(AutosetUserLevel, NeedsSystemZero)
