@@ -12,7 +12,15 @@ PACKAGES=(
   socat xvfb xauth tzdata
   python3-numpy python3-scipy python3-pyftpdlib
   python3
+  locales
 )
+
+# A locale that writes numbers with a decimal comma, for the test that the
+# SDK's value literals ignore the process locale.
+COMMA_LOCALE=de_DE.UTF-8
+has_comma_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -21,13 +29,19 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ "${#missing[@]}" -eq 0 ]; then
+if [ "${#missing[@]}" -eq 0 ] && has_comma_locale; then
   exit 0
 fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ "${#missing[@]}" -ne 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if ! has_comma_locale; then
+  echo "setup: generating the locale $COMMA_LOCALE"
+  $SUDO localedef -i de_DE -f UTF-8 "$COMMA_LOCALE"
+fi

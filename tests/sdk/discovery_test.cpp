@@ -1,8 +1,9 @@
 // Discovery against the scripted controller's UDP responder.
 //
 // The library always sends its query to UDP port 60010. The responder
-// listens there on a loopback address of its own (127.0.60.10), and every
-// query goes to that address as the target: nothing is ever broadcast.
+// listens there on a loopback address of the test process's own, and every
+// query goes to that address as the target: nothing is ever broadcast, and
+// two test processes never meet.
 #include <sys/socket.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "discovery.h"
 #include "log_capture.h"
 #include "nexal.h"
+#include "testpeer/loopbackaddress.h"
 #include "testpeer/scriptedcontroller.h"
 
 namespace {
@@ -31,7 +33,7 @@ using testpeer::DiscoveryIdentity;
 using testpeer::Line;
 using testpeer::ScriptedController;
 
-const char k_responder_address[] = "127.0.60.10";
+const std::string k_responder_address = testpeer::processLoopbackAddress();
 
 struct completion
 {
@@ -63,8 +65,10 @@ std::vector<d_object *> systems()
     return out;
 }
 
-// True when the discovery port on the responder's address can be bound by
-// this process; otherwise why not.
+// True when the discovery port on the responder's address can be bound as
+// the responder binds it (sharing the port with other sockets that allow
+// it); otherwise why not: a program of the machine's own holds the port on
+// every address.
 bool discovery_port_free(std::string &why)
 {
     boost::asio::io_context context;
@@ -72,10 +76,12 @@ bool discovery_port_free(std::string &why)
     boost::system::error_code error;
     probe.open(boost::asio::ip::udp::v4(), error);
     if (!error)
+        probe.set_option(boost::asio::socket_base::reuse_address(true), error);
+    if (!error)
         probe.bind({boost::asio::ip::make_address(k_responder_address), k_discovery_port}, error);
     if (error)
-        why = std::string("the discovery responder cannot bind ") + k_responder_address + ":60010 ("
-              + error.message() + "); the library queries only that port";
+        why = "the discovery responder cannot bind " + k_responder_address + ":60010 (" + error.message()
+              + "); the library queries only that port";
     return !error;
 }
 
@@ -146,7 +152,7 @@ protected:
 
     d_req *browse()
     {
-        d_req *req = d_browse_async(k_responder_address, 1);
+        d_req *req = d_browse_async(k_responder_address.c_str(), 1);
         EXPECT_NE(req, nullptr);
         return req;
     }
@@ -210,16 +216,16 @@ TEST_F(DiscoveryTest, ShortRepliesUseTheUsualOrTheirOwnPorts)
     struct expected
     {
         const char *serial;
-        const char *address;
         int cmd;
         int mon;
-        const char *conn;
+        std::string conn;
         int xml;
     };
+    const std::string tcp = "tcp://" + k_responder_address;
     const expected rows[] = {
-        {"SN123", k_responder_address, 1998, 1999, "tcp://127.0.60.10:1998&1999", 0},
-        {"Palvexo-DRT-0042", k_responder_address, 50000, 0, "tcp://127.0.60.10:50000", 0},
-        {"SN9", k_responder_address, 2001, 0, "tcp://127.0.60.10:2001", 4711},
+        {"SN123", 1998, 1999, tcp + ":1998&1999", 0},
+        {"Palvexo-DRT-0042", 50000, 0, tcp + ":50000", 0},
+        {"SN9", 2001, 0, tcp + ":2001", 4711},
     };
     ASSERT_EQ(systems().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -228,10 +234,10 @@ TEST_F(DiscoveryTest, ShortRepliesUseTheUsualOrTheirOwnPorts)
         ASSERT_NE(c.object, nullptr);
         EXPECT_EQ(c.object, systems()[i]);
         EXPECT_STREQ(d_system_serial_number(c.object), rows[i].serial);
-        EXPECT_STREQ(d_system_ip_addr(c.object), rows[i].address);
+        EXPECT_STREQ(d_system_ip_addr(c.object), k_responder_address.c_str());
         EXPECT_EQ(d_system_cmd_port(c.object), rows[i].cmd);
         EXPECT_EQ(d_system_mon_port(c.object), rows[i].mon);
-        EXPECT_STREQ(d_conn_str(c.object), rows[i].conn);
+        EXPECT_STREQ(d_conn_str(c.object), rows[i].conn.c_str());
         EXPECT_EQ(d_system_xml_provider_port(c.object), rows[i].xml);
     }
     EXPECT_STREQ(d_system_model(completions()[0].object), "Kyr pro");
@@ -458,7 +464,7 @@ TEST_F(DiscoveryTest, BrowseFromTheCompletionCallbackReplacesTheDiscovery)
     d_set_req_callback([](d_req *req, int code, const char *text) {
         record_completion(req, code, text);
         if (++calls == 1)
-            d_browse_async(k_responder_address, 0);
+            d_browse_async(k_responder_address.c_str(), 0);
     });
     peer_->setDiscoveryReplies(std::vector<std::string>{"(A 1 2)"});
     d_req *first = browse();

@@ -201,12 +201,16 @@ TEST_F(Lifetimes, AReplyArrivingAsItsTimeOutEndsKeepsTheLine)
     d_link::set_timeout_scale(0.001);  // 30 s become 30 ms
     controller->setValue("uptime", "5");
     controller->script(Verb::ParamRef, "uptime", Reply::normal().after(5ms), 1);
+    controller->clearTraffic();
     const int id = d_request_id(d_get_param_async(obj("uptime")));
-    // Both the reply and the expiry are there before the loop runs again.
+    // Both the reply and the expiry are there before the loop runs again:
+    // the reply has been handed to the line, and the time-out, armed before
+    // the request went out, has run out.
     ASSERT_TRUE(controller->waitForReceived(Line::Command, "(param-ref 'uptime)\n", 5s));
-    const auto later = std::chrono::steady_clock::now() + 60ms;
-    while (std::chrono::steady_clock::now() < later)
-        std::this_thread::sleep_for(5ms);
+    const auto expired = std::chrono::steady_clock::now() + 31ms;
+    ASSERT_TRUE(controller->waitForSent(Line::Command, "5\n> ", 5s));
+    while (std::chrono::steady_clock::now() < expired)
+        std::this_thread::sleep_until(expired);
     ASSERT_TRUE(wait_completed(id));
     EXPECT_EQ(only_completion(id).code, 0);
     d_link::set_timeout_scale(1.0);

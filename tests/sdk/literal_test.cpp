@@ -98,11 +98,13 @@ TEST(LiteralFormat, RealTextIgnoresTheProcessLocale)
             break;
         }
     }
-    if (!comma_locale)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    // scripts/setup.sh generates de_DE.UTF-8.
+    ASSERT_TRUE(comma_locale) << "no locale with a decimal comma is installed";
+    const std::string decimal_point = std::localeconv()->decimal_point;
     const std::string printed = format_value_literal(d_value::make_real(2.5), true);
     const d_value parsed = parse_value_literal("2.5", type_real);
     std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_EQ(decimal_point, ",") << "the locale does not write a decimal comma";
     EXPECT_EQ(printed, "2.5");
     ASSERT_NE(parsed.real_payload(), nullptr);
     EXPECT_EQ(*parsed.real_payload(), 2.5);

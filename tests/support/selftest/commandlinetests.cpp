@@ -356,6 +356,9 @@ TEST_F(CommandLine, RecordsTheTrafficOfTheLine)
     ASSERT_TRUE(controller->waitForReceived(Line::Command, "(param-ref 'ul)\n", 5s));
     EXPECT_EQ(socket.readUntil(kPrompt), std::string("3") + kPrompt);
     EXPECT_EQ(controller->received(Line::Command), "(param-ref 'ul)\n");
+    // Written bytes are recorded once their write is done, which may come
+    // after the host has read them.
+    ASSERT_TRUE(controller->waitForSent(Line::Command, std::string("3") + kPrompt, 5s));
     EXPECT_EQ(controller->sent(Line::Command), std::string(kPrompt) + "3" + kPrompt);
 
     controller->clearTraffic();

@@ -71,12 +71,14 @@ void Session::run()
                     if (closeAfter) close();
                     continue;
                 }
-                impl_.record(line_, true, writing_);
                 busy_ = true;
                 auto self = shared_from_this();
                 boost::asio::async_write(stream_, boost::asio::buffer(writing_),
                                          [this, self, closeAfter](boost::system::error_code error, std::size_t) {
                                              busy_ = false;
+                                             // Recorded once the bytes are in the connection, so a
+                                             // test that sees them sent finds them at the host.
+                                             if (!error) impl_.record(line_, true, writing_);
                                              if (closed_) return;
                                              if (error || closeAfter) {
                                                  close();

@@ -17,6 +17,9 @@
 
 namespace {
 
+// A running optimisation's lamp changes every half second.
+constexpr int BlinkIntervalMs = 500;
+
 using cavitytabstest::boundNames;
 
 const QStringList groupNames{"_QOR_PowerOptimizationGroupBox", "_PowerOptimizationGroupBox",
@@ -174,14 +177,14 @@ TEST_F(OptStabTabTest, TheStatusLedFollowsTheStatusAndBlinksWhileRunning)
     // Finished: the blinking stops on GreenOn.
     push("laser1:nlo:power-optimization:status", "2");
     ASSERT_TRUE(waitFor([&] { return led->ledStyle() == MelixLED::GreenOn; }));
-    QTest::qWait(1200);
+    ASSERT_TRUE(melixtest::timerIntervalPassed(BlinkIntervalMs));
     EXPECT_EQ(led->ledStyle(), MelixLED::GreenOn);
     // Running again, then the connection goes: Grey, no more blinking.
     push("laser1:nlo:power-optimization:status", "1");
     ASSERT_TRUE(waitFor([&] { return led->ledStyle() == MelixLED::GreenOff; }));
     system->disconnect();
     ASSERT_TRUE(waitFor([&] { return led->ledStyle() == MelixLED::Grey; }));
-    QTest::qWait(1200);
+    ASSERT_TRUE(melixtest::timerIntervalPassed(BlinkIntervalMs));
     EXPECT_EQ(led->ledStyle(), MelixLED::Grey);
 }
 

@@ -52,7 +52,6 @@
 
 namespace configurationtest {
 
-using melixtest::settle;
 using melixtest::waitFor;
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
@@ -172,7 +171,8 @@ protected:
 
     void TearDown() override
     {
-        settle();
+        // Boxes and deletions the last steps queued run before the system goes.
+        EXPECT_TRUE(melixtest::queuedEventsDelivered());
         ProductDevice::TearDown();
         settings.reset();
     }
@@ -219,12 +219,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return identifiers(configurator).contains(identifierFromController); }));
     }
 
-    // Waits until no procedure runs on the head any more.
-    static bool waitUntilIdle(const LaserHeadConfigurator &configurator)
+    // Waits until no procedure runs on the head any more, and the boxes and
+    // requests its end brings have come.
+    bool waitUntilIdle(const LaserHeadConfigurator &configurator)
     {
-        const bool idle = waitFor([&] { return configurator.sequence() == nullptr; });
-        settle();
-        return idle;
+        return waitFor([&] { return configurator.sequence() == nullptr; }) && melixtest::roundTrip(*system);
     }
 
     // The requests the controller received on its command line from the

@@ -25,7 +25,6 @@ using configurationtest::ConfigurationDeviceTest;
 using configurationtest::DialogAnswerer;
 using configurationtest::exportText;
 using configurationtest::readFile;
-using configurationtest::settle;
 using configurationtest::waitFor;
 using configurationtest::writeFile;
 using testpeer::Reply;
@@ -215,7 +214,7 @@ TEST_F(DialogTest, LoadAndSaveNeedASelectedConfiguration)
     EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(answerer.boxes[0].hasParent);
     EXPECT_EQ(answerer.inputDialogs, 0);
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(requests(before).empty());
 }
 
@@ -268,7 +267,7 @@ TEST_F(DialogTest, SaveAsksForTheCaptionAndRefusesOneWithAFullStop)
     EXPECT_EQ(answerer.inputDialogs, 3);
     EXPECT_TRUE(answerer.lastInputProposal.isEmpty());
     EXPECT_EQ(answerer.titles(), QStringList{"Error"});
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(requests(before).empty());
 
     // Accepted: saved over the selected configuration of the controller.
@@ -338,7 +337,7 @@ TEST_F(DialogTest, ACaptionEditedInTheTreeWithAFullStopIsRefused)
     // Other columns cannot be edited.
     EXPECT_FALSE(shown->flags(shown->index(0, LaserHeadConfigurationModel::Source)) & Qt::ItemIsEditable);
     EXPECT_TRUE(shown->flags(shown->index(0, LaserHeadConfigurationModel::Caption)) & Qt::ItemIsEditable);
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(requests(before).empty());
 }
 
@@ -396,7 +395,7 @@ TEST_F(MaintenanceDialogTest, AMaintenanceUserSeesRetrieveAndStore)
     const std::size_t before = requests().size();
     store->click();
     EXPECT_EQ(answerer.titles(), QStringList{"Warranty affected"});
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(requests(before).empty());
 }
 
@@ -420,7 +419,7 @@ TEST_F(DialogTest, ClosingWhileAProcedureRunsLetsItFinishWithoutMessage)
 
     // It runs to its end and is released then.
     ASSERT_TRUE(waitFor([&] { return sequence.isNull(); }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(requests(before).size(), 7u);
     EXPECT_EQ(peer->executions().back().path, "pdh1:save");
     EXPECT_TRUE(answerer.boxes.empty());

@@ -13,7 +13,6 @@ using configurationtest::ConfigurationDeviceTest;
 using configurationtest::DialogAnswerer;
 using configurationtest::exportText;
 using configurationtest::readFile;
-using configurationtest::settle;
 using configurationtest::waitFor;
 using configurationtest::writeFile;
 using testpeer::Reply;
@@ -279,7 +278,7 @@ TEST_F(ProcedureTest, ACaptionWithCharactersOutsideTheRuleIsRefused)
         EXPECT_EQ(answerer.boxes.back().icon, QMessageBox::Warning);
         EXPECT_EQ(head->sequence(), nullptr);
     }
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(requests(before).empty());
 }
 
@@ -415,7 +414,7 @@ TEST_F(FactoryProcedureTest, OnlyYesStoresNewFactorySettings)
     EXPECT_EQ(head->sequence(), nullptr);
     answerer.answers[QStringLiteral("Warranty affected")] = QMessageBox::No;
     head->retrieveAndStoreFactorySettings();
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(answerer.titles(), (QStringList{"Warranty affected", "Warranty affected"}));
     EXPECT_EQ(defaultButton, QMessageBox::No);
     EXPECT_EQ(escapeButton, QMessageBox::No);

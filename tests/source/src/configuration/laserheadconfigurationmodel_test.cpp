@@ -13,7 +13,6 @@
 
 using configurationtest::ConfigurationDeviceTest;
 using configurationtest::DialogAnswerer;
-using configurationtest::settle;
 using configurationtest::waitFor;
 
 namespace {
@@ -140,7 +139,7 @@ TEST_F(ModelTest, ACaptionEditStartsTheCaptionProcedure)
     EXPECT_FALSE(listModel.setData(listModel.index(0, 0), QStringLiteral("v1.2")));
     EXPECT_EQ(answerer.titles(), QStringList{"Error"});
     EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("Invalid characters in caption"));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(requests(before).empty());
     // The shown caption is untouched.
     EXPECT_EQ(listModel.index(0, 0).data().toString(), QStringLiteral("First"));

@@ -17,7 +17,6 @@ using configurationtest::ConfigurationDeviceTest;
 using configurationtest::DialogAnswerer;
 using configurationtest::exportText;
 using configurationtest::readFile;
-using configurationtest::settle;
 using configurationtest::waitFor;
 using configurationtest::writeFile;
 using testpeer::Reply;
@@ -99,9 +98,10 @@ TEST_F(ConfiguratorTest, AProductNameAfterTheFirstListingRefreshesTheList)
 {
     peer->setValue("laser1:product-name", "\"\"");
     connectToPeer();
+    melixtest::MonitorUpdates productNames(find(QStringLiteral("laser1:product-name")));
     auto head = configurator(model, 1);
-    ASSERT_TRUE(subscribed("laser1:product-name"));
-    settle();
+    // The subscription's first value (empty) has arrived.
+    ASSERT_TRUE(productNames.waitFor(1));
     refreshAndWait(*head, QStringLiteral("held-new"));
     EXPECT_TRUE(head->listReceived());
     // No product yet: nothing is current.
@@ -123,7 +123,7 @@ TEST_F(ConfiguratorTest, AProductNameAfterTheFirstListingRefreshesTheList)
     QSignalSpy values(productName, qOverload<QString>(&melix::NexalStringParameter::valueChanged));
     peer->push("laser1:product-name");
     ASSERT_TRUE(waitFor([&] { return values.count() >= 1; }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(listings(), before + 1);
     EXPECT_EQ(begins.count(), 0);
     EXPECT_EQ(head->listItem()->text(), QStringLiteral("Laser 1: DL pro 0815"));
@@ -168,7 +168,7 @@ TEST_F(ConfiguratorTest, FilesAreListedAtOnceAndTheControllersConfigurationsWhen
     EXPECT_EQ(head->configurations().size(), 5);
     head->refresh();
     ASSERT_TRUE(waitFor([&] { return identifiers(*head).contains("held-new"); }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(identifiers(*head).size(), 3);
     EXPECT_FALSE(identifiers(*head).contains("foreign"));
     EXPECT_FALSE(identifiers(*head).contains("file:other"));
@@ -203,20 +203,20 @@ TEST_F(ConfiguratorTest, OnlyTheLatestListingIsTakenAndOnlyWhenItSucceeded)
     head->refresh();
     head->refresh();
     ASSERT_TRUE(waitFor([&] { return answers.count() == 2; }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(identifiers(*head), (QStringList{"file:file", "second"}));
 
     // An error reply leaves the directory's files.
     peer->script(Verb::Exec, "laser1:config:list", Reply::error(-5, "busy"), 1);
     head->refresh();
     ASSERT_TRUE(waitFor([&] { return answers.count() == 3; }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(identifiers(*head), QStringList{"file:file"});
 
     // Executions of the command by others are not listed.
     ASSERT_NE(list->exec(QVariantList(), QByteArray(), nullptr), 0u);
     ASSERT_TRUE(waitFor([&] { return answers.count() == 4; }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(identifiers(*head), QStringList{"file:file"});
 }
 
@@ -228,7 +228,7 @@ TEST_F(ConfiguratorTest, AnErrorReplyBeforeAnyListingLeavesTheListUnreceived)
     QSignalSpy answers(listCommand(), &melix::NexalCommand::responseByReqId);
     head->refresh();
     ASSERT_TRUE(waitFor([&] { return answers.count() == 1; }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_FALSE(head->listReceived());
     EXPECT_TRUE(head->configurations().isEmpty());
 }
@@ -266,7 +266,7 @@ TEST_F(ConfiguratorTest, AMissingDeviceObjectIsReportedAndTheProcedureAbandoned)
     EXPECT_EQ(answerer.boxes[1].text,
               QStringLiteral("Could not find object 'display:save'. Sorry, this should not have happened!"));
     EXPECT_EQ(head->sequence(), nullptr);
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(requests(before).empty());
     EXPECT_EQ(answerer.count("Finished"), 0);
 

@@ -6,6 +6,7 @@
 #include <FirmwareUpdate/installationinformationpage.h>
 #include <FirmwareUpdate/uploadarchivespage.h>
 
+#include "testpeer/loopbackaddress.h"
 #include "testpeer/modaldialoghelper.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,10 @@
 
 namespace {
 
-const QString peerAddress = QStringLiteral("127.0.0.21");
+// The services listen on the controller's fixed ports of a loopback address
+// of this process's own; nothing listens on the second one.
+const QString peerAddress = QString::fromStdString(testpeer::processLoopbackAddress(0));
+const QString silentAddress = QString::fromStdString(testpeer::processLoopbackAddress(1));
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
@@ -122,11 +126,15 @@ protected:
         }
     }
 
-    // Starts the services; false (and the test skips) when they cannot run here.
+    // Starts the services. False when they did not start: `whyNot` says why,
+    // and `cannotListen` is set when the machine keeps the fixed ports from
+    // them (a privileged port refused, or a program of the machine's own
+    // listening on that port of every address), which the tests cannot help.
     bool startPeer(const QStringList &options = {})
     {
+        cannotListen = false;
         if (interpreter.isEmpty()) {
-            skipReason = QStringLiteral("no Python with pyftpdlib");
+            whyNot = QStringLiteral("no Python with pyftpdlib (scripts/setup.sh installs python3-pyftpdlib)");
             return false;
         }
         peer = std::make_unique<QProcess>();
@@ -142,14 +150,15 @@ protected:
             return out.contains('\n');
         });
         if (!answered) {
-            skipReason = QStringLiteral("the services did not start");
+            whyNot = QStringLiteral("the services did not start: ") + QString::fromUtf8(peer->readAllStandardError());
             return false;
         }
-        if (out.startsWith("SKIP")) {
-            skipReason = QString::fromUtf8(out.trimmed());
+        if (!out.startsWith("READY")) {
+            cannotListen = out.startsWith("CANNOT-LISTEN");
+            whyNot = QString::fromUtf8(out.trimmed());
             return false;
         }
-        return out.startsWith("READY");
+        return true;
     }
 
     QString logPath() const { return files.filePath(QStringLiteral("arrivals.log")); }
@@ -185,14 +194,19 @@ protected:
     QTemporaryDir root;
     QTemporaryDir files;
     QString interpreter;
-    QString skipReason;
+    QString whyNot;
+    bool cannotListen = false;
     std::unique_ptr<QProcess> peer;
 };
 
-#define START_PEER_OR_SKIP(...)                                                                    \
+// Skips only when the machine keeps the services from their ports.
+#define START_PEER(...)                                                                            \
     do {                                                                                           \
-        if (!startPeer(__VA_ARGS__))                                                               \
-            GTEST_SKIP() << skipReason.toStdString();                                              \
+        if (!startPeer(__VA_ARGS__)) {                                                             \
+            if (cannotListen)                                                                      \
+                GTEST_SKIP() << whyNot.toStdString();                                              \
+            FAIL() << whyNot.toStdString();                                                        \
+        }                                                                                          \
     } while (0)
 
 // An upload page in a wizard of its own, as the installer's page 1.
@@ -236,7 +250,7 @@ TEST_F(FirmwareInstallerTest, WizardShapeAndStartPage)
 
 TEST_F(FirmwareInstallerTest, ShowsVersionAndStatusTrimmed)
 {
-    START_PEER_OR_SKIP();
+    START_PEER();
     BoxRecorder boxes;
     FtpFirmwareUpdateDialog dialog(peerAddress);
     dialog.show();
@@ -251,7 +265,7 @@ TEST_F(FirmwareInstallerTest, ShowsVersionAndStatusTrimmed)
 TEST_F(FirmwareInstallerTest, MissingStatusIsReportedAndKeepsNoInformation)
 {
     QFile::remove(root.filePath(QStringLiteral("info/STATUS")));
-    START_PEER_OR_SKIP();
+    START_PEER();
     BoxRecorder boxes;
     FtpFirmwareUpdateDialog dialog(peerAddress);
     dialog.show();
@@ -265,7 +279,7 @@ TEST_F(FirmwareInstallerTest, MissingStatusIsReportedAndKeepsNoInformation)
 TEST_F(FirmwareInstallerTest, ShowLogTwiceShowsTheSecondOnly)
 {
     writeFile(root.filePath(QStringLiteral("info/log")), QByteArray("line one\nline two\0hidden", 24));
-    START_PEER_OR_SKIP();
+    START_PEER();
     FtpFirmwareUpdateDialog dialog(peerAddress);
     BoxRecorder infoBoxes; // nothing expected while the page initialises
     dialog.show();
@@ -317,7 +331,7 @@ TEST_F(FirmwareInstallerTest, ShowLogTwiceShowsTheSecondOnly)
 TEST_F(FirmwareInstallerTest, NoListenerGivesNoConnectionAndNoRequest)
 {
     BoxRecorder boxes;
-    FtpFirmwareUpdateDialog dialog(QStringLiteral("127.0.0.22"));
+    FtpFirmwareUpdateDialog dialog(silentAddress);
     dialog.show();
     ASSERT_TRUE(waitFor([&] { return boxes.count(QStringLiteral("No Connection")) == 1; }));
     EXPECT_EQ(boxes.text(QStringLiteral("No Connection")),
@@ -342,19 +356,16 @@ TEST_F(FirmwareInstallerTest, SizesMatchPythonsFormatAndPathsAreListedOnce)
         ASSERT_TRUE(file.resize(sizes[i]));
         paths << file.fileName();
     }
-    QStringList expected;
-    if (!interpreter.isEmpty() || QFile::exists(QStringLiteral("/usr/bin/python3"))) {
-        QProcess py;
-        QString script = QStringLiteral("import sys\nfor n in sys.argv[1:]: print(f\"{int(n)/1048576:g} MB\")\n");
-        QStringList args{QStringLiteral("-c"), script};
-        for (qint64 n : sizes)
-            args << QString::number(n);
-        py.start(interpreter.isEmpty() ? QStringLiteral("/usr/bin/python3") : interpreter, args);
-        ASSERT_TRUE(py.waitForFinished(10000));
-        expected = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    } else {
-        GTEST_SKIP() << "no Python";
-    }
+    ASSERT_FALSE(interpreter.isEmpty()) << "no Python with pyftpdlib (scripts/setup.sh installs python3-pyftpdlib)";
+    QProcess py;
+    const QString script = QStringLiteral("import sys\nfor n in sys.argv[1:]: print(f\"{int(n)/1048576:g} MB\")\n");
+    QStringList args{QStringLiteral("-c"), script};
+    for (qint64 n : sizes)
+        args << QString::number(n);
+    py.start(interpreter, args);
+    ASSERT_TRUE(py.waitForFinished(10000));
+    const QStringList expected =
+        QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(expected.size(), sizes.size());
 
     UploadFixture f;
@@ -407,10 +418,10 @@ TEST_F(FirmwareInstallerTest, FiberAmpOnlyIsRefused)
 
 TEST_F(FirmwareInstallerTest, ArchivesArriveUnchangedThenTheTrigger)
 {
-    START_PEER_OR_SKIP();
+    START_PEER();
     QByteArray big(3 * 1048576 + 17, '\0');
     for (int i = 0; i < big.size(); ++i)
-        big[i] = char((i * 7919) >> 3);
+        big[i] = char((qint64(i) * 7919) >> 3);
     const QString a = archive(QStringLiteral("main.fw"), big);
     const QString b = archive(QStringLiteral("pkg.FiberAmp.fw"), "pkg bytes");
     const QString c = archive(QStringLiteral("fiberamp.fw"), "lower case");
@@ -469,7 +480,7 @@ TEST_F(FirmwareInstallerTest, FiberAmpArchiveIsPostedWithTheCredential)
         settings.setValue(FiberAmpCredential::passwordKey, QStringLiteral("s3cr:t"));
     }
     const QByteArray header = "Basic " + QByteArray("service:s3cr:t").toBase64();
-    START_PEER_OR_SKIP({QStringLiteral("--http-auth"), QString::fromLatin1(header)});
+    START_PEER({QStringLiteral("--http-auth"), QString::fromLatin1(header)});
     const QByteArray fiberBytes(70000, 'f');
     UploadFixture f;
     f.page->addArchives({archive(QStringLiteral("amp-FiberAmp.fw"), fiberBytes),
@@ -507,8 +518,7 @@ TEST_F(FirmwareInstallerTest, TransferErrorsAbortAllAndSendNoTrigger)
         SCOPED_TRACE(c.what);
         TearDown();
         QFile::remove(logPath());
-        if (!startPeer(c.options))
-            GTEST_SKIP() << skipReason.toStdString();
+        START_PEER(c.options);
         UploadFixture f;
         f.page->addArchives({archive(QStringLiteral("one.fw"), QByteArray(200000, '1')),
                              archive(QStringLiteral("two.fw"), QByteArray(200000, '2'))});
@@ -526,7 +536,7 @@ TEST_F(FirmwareInstallerTest, TransferErrorsAbortAllAndSendNoTrigger)
 
 TEST_F(FirmwareInstallerTest, RefusedTriggerIsReportedWithoutRestart)
 {
-    START_PEER_OR_SKIP({QStringLiteral("--refuse-trigger")});
+    START_PEER({QStringLiteral("--refuse-trigger")});
     UploadFixture f;
     f.page->addArchives({archive(QStringLiteral("one.fw"), "one")});
     BoxRecorder boxes;
@@ -542,7 +552,7 @@ TEST_F(FirmwareInstallerTest, RefusedTriggerIsReportedWithoutRestart)
 
 TEST_F(FirmwareInstallerTest, VanishedFileIsNamedAndNothingIsSent)
 {
-    START_PEER_OR_SKIP();
+    START_PEER();
     const QString kept = archive(QStringLiteral("kept.fw"), "kept");
     const QString gone = archive(QStringLiteral("gone.fw"), "gone");
     UploadFixture f;
@@ -558,7 +568,7 @@ TEST_F(FirmwareInstallerTest, VanishedFileIsNamedAndNothingIsSent)
 
 TEST_F(FirmwareInstallerTest, ClosingTheProgressCancelsWithoutErrorAndKeepsTheBarInRange)
 {
-    START_PEER_OR_SKIP({QStringLiteral("--throttle"), QStringLiteral("65536")});
+    START_PEER({QStringLiteral("--throttle"), QStringLiteral("65536")});
     // A sparse archive beyond the range of int, and a second one behind it.
     QFile huge(files.filePath(QStringLiteral("huge.fw")));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));

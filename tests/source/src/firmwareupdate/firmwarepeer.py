@@ -10,9 +10,13 @@ is appended to the log file as one line, in arrival order:
   FTP-REFUSED <path>
   HTTP <path> <size> <sha256> <authorization> | <user-agent> | <content-type>
 
-Prints "READY" once both listen, or "SKIP <reason>" when a port cannot be bound.
+Prints "READY" once both listen. When the machine keeps a port from it (a
+privileged port refused, or the port taken on every address by a program of the
+machine's own) it prints "CANNOT-LISTEN <reason>"; any other trouble is
+"FAILED <reason>".
 """
 import argparse
+import errno
 import hashlib
 import http.server
 import os
@@ -37,7 +41,7 @@ def sha_of(path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
-    parser.add_argument("--address", default="127.0.0.21")
+    parser.add_argument("--address", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--password", default="", help="the FTP user's password")
     parser.add_argument("--read-only-deploy", action="store_true")
@@ -51,8 +55,8 @@ def main():
         from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
         from pyftpdlib.servers import FTPServer
     except ImportError as e:
-        print("SKIP pyftpdlib missing: %s" % e, flush=True)
-        return 0
+        print("FAILED pyftpdlib missing: %s" % e, flush=True)
+        return 1
 
     root = os.path.abspath(args.root)
     deploy = os.path.join(root, "deploy")
@@ -119,8 +123,9 @@ def main():
         ftp = FTPServer((args.address, 21), Handler)
         web = http.server.ThreadingHTTPServer((args.address, 4080), HttpHandler)
     except OSError as e:
-        print("SKIP cannot listen on %s: %s" % (args.address, e), flush=True)
-        return 0
+        kind = "CANNOT-LISTEN" if e.errno in (errno.EACCES, errno.EADDRINUSE) else "FAILED"
+        print("%s on %s: %s" % (kind, args.address, e), flush=True)
+        return 1
 
     threading.Thread(target=web.serve_forever, daemon=True).start()
     print("READY", flush=True)

@@ -14,7 +14,6 @@
 using namespace std::chrono_literals;
 using sequencertest::FinishedLog;
 using sequencertest::SequencerDeviceTest;
-using sequencertest::settle;
 using sequencertest::waitFor;
 using testpeer::Reply;
 using testpeer::Verb;
@@ -87,7 +86,7 @@ TEST_F(SequencerTest, StepsRunInListOrderOneAtATimeAndTheRunEndsAfterTheLast)
     EXPECT_TRUE(sequencer.isRunning());
 
     ASSERT_TRUE(log.waitForRuns(1));
-    settle();
+    ASSERT_TRUE(roundTrip());
     ASSERT_EQ(log.runs.size(), 1u);
     EXPECT_TRUE(log.runs[0].ok);
     EXPECT_TRUE(log.runs[0].msg.isEmpty());
@@ -139,7 +138,7 @@ TEST_F(SequencerTest, ErrorTextsAreCollectedEachBehindALineFeed)
         FinishedLog log(&sequencer);
         sequencer.start();
         ASSERT_TRUE(log.waitForRuns(1));
-        settle();
+        ASSERT_TRUE(roundTrip());
         ASSERT_EQ(log.runs.size(), 1u);
         EXPECT_TRUE(log.runs[0].ok);
         EXPECT_EQ(log.runs[0].msg, c.expected);
@@ -162,7 +161,7 @@ TEST_F(SequencerTest, TheRunStopsAtTheFirstStepThatAsksToStopWithThatStepsText)
     FinishedLog log(&sequencer);
     sequencer.start();
     ASSERT_TRUE(log.waitForRuns(1));
-    settle();
+    ASSERT_TRUE(roundTrip());
 
     ASSERT_EQ(log.runs.size(), 1u);
     EXPECT_FALSE(log.runs[0].ok);
@@ -194,7 +193,7 @@ TEST_F(SequencerTest, OnlyTheRunningStepIsHeardAndOnlyOnce)
 
     ASSERT_TRUE(label->query());
     ASSERT_TRUE(waitFor([&] { return callbacks == 2; }));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(log.runs.size(), 1u);
     EXPECT_EQ(executedPaths(), std::vector<std::string>{"laser1:save"});
 }
@@ -208,7 +207,7 @@ TEST_F(SequencerTest, AStartWhileAStepRunsIsIgnored)
     sequencer.start();
     EXPECT_EQ(sequencer.currentIndex(), 0);
     ASSERT_TRUE(log.waitForRuns(1));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(log.runs.size(), 1u);
     EXPECT_TRUE(log.runs[0].ok);
     EXPECT_EQ(executedPaths(), (std::vector<std::string>{"laser1:save", "laser1:dl:store"}));
@@ -240,7 +239,7 @@ TEST_F(SequencerTest, StepsAppendedOrInsertedWhileRunningRunInTheirPlace)
     sequencer.appendInteraction(plainStep("error-log"));
 
     ASSERT_TRUE(log.waitForRuns(1));
-    settle();
+    ASSERT_TRUE(roundTrip());
     ASSERT_EQ(log.runs.size(), 1u);
     EXPECT_TRUE(log.runs[0].ok);
     EXPECT_EQ(sequencer.interactions().size(), 6);
@@ -277,7 +276,7 @@ TEST_F(SequencerTest, DestroyedWhileAStepWaitsItDeletesItsStepsAtOnceAndDropsThe
     EXPECT_TRUE(neverGuard.isNull());
 
     ASSERT_TRUE(waitFor([&] { return answers.count() == 1; }));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_FALSE(handlerCalled);
     EXPECT_EQ(finishedCount, 0);
     EXPECT_EQ(executedPaths(), std::vector<std::string>{"laser1:save"});

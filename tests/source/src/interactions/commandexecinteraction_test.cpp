@@ -16,7 +16,6 @@
 using namespace std::chrono_literals;
 using sequencertest::FinishedLog;
 using sequencertest::SequencerDeviceTest;
-using sequencertest::settle;
 using sequencertest::waitFor;
 using testpeer::Reply;
 using testpeer::Verb;
@@ -87,7 +86,7 @@ TEST_F(CommandStepTest, TheResponseDecidesWhetherTheSequenceGoesOn)
         FinishedLog log(&sequencer);
         sequencer.start();
         ASSERT_TRUE(log.waitForRuns(1));
-        settle();
+        ASSERT_TRUE(roundTrip());
 
         ASSERT_EQ(log.runs.size(), 1u);
         EXPECT_EQ(log.runs[0].ok, c.goesOn);
@@ -147,7 +146,7 @@ TEST_F(CommandStepTest, AWarningCountsAsSuccess)
 
     QSignalSpy answers(markAsRead, &melix::NexalCommand::responseByReqId);
     ASSERT_TRUE(waitFor([&] { return answers.count() == 1; }));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(log.runs.size(), 1u);
     EXPECT_EQ(returned, QVariant(4));
 }
@@ -183,7 +182,7 @@ TEST_F(CommandStepTest, AResponseToAnotherExecutionOfTheSameCommandIsIgnored)
     EXPECT_NE(step->requestId(), otherId);
 
     ASSERT_TRUE(log.waitForRuns(1));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(log.runs.size(), 1u);
     ASSERT_EQ(outputs.size(), 1u);
     EXPECT_TRUE(outputs[0].contains("mine")) << outputs[0].toStdString();
@@ -228,7 +227,7 @@ TEST_F(CommandStepTest, TheInputProviderSuppliesTheInputOrEndsTheSequence)
             EXPECT_FALSE(log.runs[0].ok);
             EXPECT_EQ(log.runs[0].msg, QStringLiteral("\nimport"));
             EXPECT_EQ(import->requestId(), 0u);
-            settle();
+            ASSERT_TRUE(roundTrip());
             EXPECT_EQ(peer->executions().size(), before);
             EXPECT_EQ(peer->received(testpeer::Line::Command).find("(exec"), std::string::npos);
             continue;
@@ -288,7 +287,7 @@ TEST_F(CommandStepTest, AnExecutionThatCannotBeSentEndsTheStepAsAFailedResponse)
             ASSERT_EQ(log.runs.size(), 1u);
         }
         ASSERT_TRUE(log.waitForRuns(1));
-        settle();
+        ASSERT_TRUE(roundTrip());
         ASSERT_EQ(log.runs.size(), 1u);
         EXPECT_EQ(log.runs[0].ok, c.goesOn);
         EXPECT_EQ(log.runs[0].msg, QStringLiteral("\nnot saved"));

@@ -11,7 +11,6 @@
 
 using sequencertest::FinishedLog;
 using sequencertest::SequencerDeviceTest;
-using sequencertest::settle;
 using sequencertest::waitFor;
 using testpeer::Reply;
 using testpeer::Verb;
@@ -70,7 +69,7 @@ TEST_F(ParameterStepTest, TheCallbackJudgesTheValueOfTheQuery)
         FinishedLog log(&sequencer);
         sequencer.start();
         ASSERT_TRUE(log.waitForRuns(1));
-        settle();
+        ASSERT_TRUE(roundTrip());
 
         ASSERT_EQ(log.runs.size(), 1u);
         EXPECT_EQ(log.runs[0].ok, c.answer);
@@ -102,7 +101,7 @@ TEST_F(ParameterStepTest, AQueryThatCannotBeSentStopsTheRun)
     ASSERT_EQ(log.runs.size(), 1u);
     EXPECT_FALSE(log.runs[0].ok);
     EXPECT_TRUE(log.runs[0].msg.isEmpty());
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(deliveries.empty());
     EXPECT_TRUE(peer->executions().empty());
 }

@@ -14,6 +14,7 @@
 #include <MelixNexal/nexalcommand.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "melixtest/roundtrip.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QCoreApplication>
@@ -37,16 +38,6 @@ namespace sequencertest {
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Lets posted events and zero timers run for a short while, for checks that
-// something does NOT happen.
-inline void settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 // Records every finished of a sequencer.
@@ -105,6 +96,9 @@ protected:
         EXPECT_NE(object, nullptr) << path;
         return object;
     }
+    // Ends a check that something does NOT happen (see melixtest::roundTrip).
+    bool roundTrip() const { return melixtest::roundTrip(*system); }
+
     melix::NexalCommand *command(const char *path) const { return find<melix::NexalCommand>(path); }
     melix::ActualNexalParameter *parameter(const char *path) const
     {

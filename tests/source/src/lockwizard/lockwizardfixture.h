@@ -42,7 +42,6 @@
 namespace lockwizardtest {
 
 using melixtest::BoxAnswerer;
-using melixtest::settle;
 using melixtest::waitFor;
 
 // The answer a page gave to one operation: whether it came, how often, and
@@ -73,7 +72,8 @@ protected:
 
     void TearDown() override
     {
-        settle();
+        // Boxes and deletions the last steps queued run before the session goes.
+        EXPECT_TRUE(melixtest::queuedEventsDelivered());
         session.reset();
         virtualObjects.reset();
         ProductDevice::TearDown();
@@ -128,30 +128,29 @@ protected:
     std::size_t mark() const { return requests().size(); }
 
     // Runs the operation (startPage, finishPage or cancelPage) and waits for
-    // the signal of its kind; afterwards lets the event loop run on, so a
-    // second answer would be counted too.
-    static Answer run(LockWizardPage *page, void (LockWizardPage::*operation)(),
-                      void (LockWizardPage::*signal)(bool), int timeoutMs = 10000)
+    // the signal of its kind; afterwards makes a round trip to the
+    // controller, so a second answer would be counted too.
+    Answer run(LockWizardPage *page, void (LockWizardPage::*operation)(), void (LockWizardPage::*signal)(bool),
+               int timeoutMs = 10000)
     {
         QSignalSpy spy(page, signal);
         (page->*operation)();
         Answer answer;
-        if (!waitFor([&] { return !spy.isEmpty(); }, timeoutMs))
+        if (!waitFor([&] { return !spy.isEmpty(); }, timeoutMs) || !commandLineSettled())
             return answer;
-        settle();
         answer.count = spy.count();
         answer.successful = spy.first().at(0).toBool();
         return answer;
     }
-    static Answer start(LockWizardPage *page, int timeoutMs = 10000)
+    Answer start(LockWizardPage *page, int timeoutMs = 10000)
     {
         return run(page, &LockWizardPage::startPage, &LockWizardPage::pageStarted, timeoutMs);
     }
-    static Answer finish(LockWizardPage *page, int timeoutMs = 10000)
+    Answer finish(LockWizardPage *page, int timeoutMs = 10000)
     {
         return run(page, &LockWizardPage::finishPage, &LockWizardPage::pageFinished, timeoutMs);
     }
-    static Answer cancel(LockWizardPage *page, int timeoutMs = 10000)
+    Answer cancel(LockWizardPage *page, int timeoutMs = 10000)
     {
         return run(page, &LockWizardPage::cancelPage, &LockWizardPage::pageCanceled, timeoutMs);
     }

@@ -29,7 +29,6 @@
 
 using lockwizardtest::BoxAnswerer;
 using lockwizardtest::LockWizardTest;
-using lockwizardtest::settle;
 using lockwizardtest::waitFor;
 
 namespace {
@@ -41,7 +40,7 @@ protected:
     std::unique_ptr<LockWizard> makeWizard(const QString &model = QStringLiteral("1:DL*"), int laser = 1)
     {
         auto wizard = std::make_unique<LockWizard>(systemModel(model), system.get(), laser, nullptr);
-        settle();
+        EXPECT_TRUE(commandLineSettled());
         return wizard;
     }
 };
@@ -234,7 +233,7 @@ TEST_F(DisplayTest, ExportOffersTheOneMagnitudeEntry)
     answerer.start();
     for (QAction *action : actions) {
         action->trigger(); // the plot is empty
-        settle();
+        ASSERT_TRUE(melixtest::queuedEventsDelivered());
     }
     answerer.stop();
     EXPECT_EQ(curveExports, 1);

@@ -26,7 +26,6 @@
 
 using lockwizardtest::BoxAnswerer;
 using lockwizardtest::LockWizardTest;
-using lockwizardtest::settle;
 using lockwizardtest::waitFor;
 using testpeer::GainlorStandIn;
 
@@ -76,7 +75,7 @@ protected:
     {
         wizard = std::make_unique<LockWizard>(systemModel(model), system.get(), laser, nullptr);
         wizard->show();
-        settle();
+        EXPECT_TRUE(commandLineSettled());
     }
 
     int current() const { return wizard->pagesStack()->currentIndex(); }
@@ -359,7 +358,6 @@ TEST_F(NavigationTest, PageSequencesOfBothTuningPaths)
         EXPECT_EQ(wizard->result(), int(QDialog::Accepted));
         EXPECT_EQ(accepted.count(), 1);
         EXPECT_EQ(rejected.count(), 0);
-        settle();
         ASSERT_TRUE(commandLineSettled());
         EXPECT_EQ(requests(before), Requests{});
         EXPECT_EQ(boxes.titles(), QStringList());
@@ -416,7 +414,7 @@ TEST_F(NavigationTest, CancelAnsweredNoChangesNothing)
         else
             wizard->buttons()->button(QDialogButtonBox::Cancel)->click();
         ASSERT_TRUE(boxes.waitForBox(QStringLiteral("Cancel")));
-        settle();
+        ASSERT_TRUE(commandLineSettled());
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, ResetText);
         EXPECT_EQ(boxes.boxes[0].informativeText, QStringLiteral("Do you really want to cancel?"));

@@ -18,7 +18,6 @@
 using lockwizardtest::Answer;
 using lockwizardtest::BoxAnswerer;
 using lockwizardtest::LockWizardTest;
-using lockwizardtest::settle;
 using lockwizardtest::waitFor;
 
 namespace {
@@ -38,9 +37,8 @@ protected:
         QSignalSpy spy(session.get(), signal);
         (session.get()->*operation)();
         Answer answer;
-        if (!waitFor([&] { return !spy.isEmpty(); }))
+        if (!waitFor([&] { return !spy.isEmpty(); }) || !commandLineSettled())
             return answer;
-        settle();
         answer.count = spy.count();
         answer.successful = spy.first().at(0).toBool();
         return answer;
@@ -157,7 +155,6 @@ TEST_F(SessionTest, NoLaserAnswersFalseInsideTheCallAndSendsNothing)
             ASSERT_EQ(spy.count(), 1); // inside the call
             EXPECT_FALSE(spy.first().at(0).toBool());
         }
-        settle();
         ASSERT_TRUE(commandLineSettled());
         EXPECT_EQ(requests(before), Requests{});
     }

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <qwt_plot_curve.h>
 
 #include <memory>
@@ -157,7 +158,10 @@ TEST_F(PageAutomaticOptimizationTest, FramesDriveBarsStatusAndBlinkingLamps)
     ASSERT_TRUE(standIn.send(progress("optimization-progress", 62, 0, "Stopped")));
     ASSERT_TRUE(waitFor([&] { return status() == QStringLiteral("Stopped"); }));
     EXPECT_EQ(led("optimizationLed")->ledStyle(), MelixLED::GreenOff);
-    lockwizardtest::settle();
+    // Neither lamp's blink timer runs any more.
+    for (const QTimer *timer : page->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(timer->isActive());
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(led("optimizationLed")->ledStyle(), MelixLED::GreenOff);
     const lockwizardtest::Answer allowed = cancel(page.get());
     EXPECT_TRUE(allowed.successful);
@@ -228,7 +232,6 @@ TEST_F(PageAutomaticOptimizationTest, ResultsAreWrittenAndDoNotMoveTheWizard)
     EXPECT_EQ(boxes.titles(), QStringList{QStringLiteral("Oops")});
 
     // Only Next answers for the page.
-    lockwizardtest::settle();
     EXPECT_EQ(finished.count(), 0);
 }
 

@@ -178,7 +178,6 @@ TEST_P(LaserStepTest, WritesTheStartingStateAfterTheLockCheckAndTheBackup)
         EXPECT_EQ(writes(), startingStateWrites(c.zorfSelection, c.dfb));
         EXPECT_FALSE(page.isSwitchOffDeferred());
         EXPECT_FALSE(session->isLaserBusy());
-        lockwizardtest::settle();
         EXPECT_TRUE(answers.isEmpty());
     }
 

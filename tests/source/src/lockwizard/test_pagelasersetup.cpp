@@ -369,7 +369,7 @@ TEST_F(LaserSetupTest, StartWhileTheLaserIsBusyShowsTheBoxAndStartsAnyway)
         page.startPage();
         ASSERT_EQ(started.count(), 1);
         EXPECT_TRUE(started.first().at(0).toBool());
-        lockwizardtest::settle();
+        ASSERT_TRUE(commandLineSettled());
         if (busy) {
             ASSERT_EQ(boxes.titles(), QStringList{QStringLiteral("Laser calibration in progress")});
             EXPECT_EQ(boxes.boxes.front().text, CalibrationText);

@@ -16,6 +16,7 @@
 #include <MelixNexal/nexalsystem.h>
 #include <Wavemeter/wavemeterchannel.h>
 
+#include "melixtest/roundtrip.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QCoreApplication>
@@ -38,16 +39,6 @@ namespace calibrationtest {
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Lets posted events and zero timers run for a short while, for checks that
-// something does NOT happen.
-inline void settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 // The framework's log records while it lives (fatal records do not end the
@@ -244,6 +235,9 @@ protected:
     }
 
     void moveActualTo(int position) { pushPosition(kPositionAct, position); }
+
+    // Ends a check that something does NOT happen (see melixtest::roundTrip).
+    bool roundTrip() const { return melixtest::roundTrip(*system); }
 
     // Makes the object (a sampler or a scanner, which subscribe the motor's
     // positions) and waits until both subscriptions have delivered their

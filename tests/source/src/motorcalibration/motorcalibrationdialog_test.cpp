@@ -370,7 +370,7 @@ TEST_F(MotorCalibrationDialogTest, ShowsThePresentCalibrationAndSwitchesTheBackl
     // Later values of the calibration change nothing.
     peer->setValue("laser1:dl:motor:calibration:fit-a", "3.0");
     find<melix::NexalRealParameter>("laser1:dl:motor:calibration:fit-a")->query();
-    settle(50);
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(access->ui()->aSpinBox->value(), 2.0);
 
     // Closing writes the backlash read at opening back.
@@ -385,7 +385,7 @@ TEST_F(MotorCalibrationDialogTest, ApplyBeforeAResultRefuses)
     QMetaObject::invokeMethod(dialog.get(), "_apply");
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Calibration not complete")});
     EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Motor Calibration")});
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("calibration:set"), std::string::npos);
 }
 
@@ -395,10 +395,10 @@ TEST_F(MotorCalibrationDialogTest, WithoutTheCalibrationAnswerNoBacklashIsWritte
                  testpeer::Reply::error(-10, "parameter not readable"));
     open(QStringLiteral("1:DL"), false);
     ASSERT_TRUE(waitFor([&] { return access->ui()->startButton->isEnabled(); }));
-    settle(50);
+    ASSERT_TRUE(roundTrip());
     EXPECT_FALSE(access->originalFitShown());
     destroyDialog();
-    settle(50);
+    ASSERT_TRUE(roundTrip());
     const std::string received = peer->received(testpeer::Line::Command);
     EXPECT_EQ(received.find(std::string("(param-set! '") + kBacklash), std::string::npos) << received;
     EXPECT_EQ(peer->value(kBacklash), "1234");
@@ -738,7 +738,7 @@ TEST_F(MotorCalibrationDialogTest, UnappliedResultAsksBeforeClosing)
         BoxAnswerer none;
         pressKey(Qt::Key_Return);
         pressKey(Qt::Key_Enter);
-        settle();
+        ASSERT_TRUE(roundTrip());
         EXPECT_TRUE(none.texts.isEmpty());
     }
     EXPECT_TRUE(closed->isEmpty());
@@ -775,7 +775,7 @@ TEST_F(MotorCalibrationDialogTest, AbortDuringTheForwardScanEvaluatesNothing)
     ASSERT_TRUE(waitFor([&] { return access->forwardSamples().size() >= 1; }));
     dialog->abort();
     EXPECT_EQ(access->scanPhase(), 0);
-    settle(50);
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(boxes.texts.isEmpty());
     EXPECT_EQ(access->forwardFit().a, before.a);
     EXPECT_FALSE(access->ui()->applyButton->isEnabled());
@@ -801,7 +801,7 @@ TEST_F(MotorCalibrationDialogTest, FailedScanIsReportedOnceWithItsError)
     EXPECT_FALSE(access->ui()->applyButton->isEnabled());
     // Abort afterwards reports nothing more.
     dialog->abort();
-    settle(50);
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(access->scanPhase(), 0);
 }

@@ -94,7 +94,7 @@ TEST_F(SamplerTest, PassingTheTargetOnTheWayCountsTheFirstTime)
     EXPECT_EQ(sampler->state(), MotorCalibrationSampler::Settling);
     ASSERT_TRUE(waitFor([&] { return !samples.isEmpty(); }));
     EXPECT_EQ(debug.count("sampler: reached target position"), 1);
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(samples.count(), 1);
 }
 
@@ -107,7 +107,7 @@ TEST_F(SamplerTest, RefusesToStartUnlessIdle)
     EXPECT_FALSE(sampler->start(700));
     EXPECT_EQ(sampler->state(), MotorCalibrationSampler::Moving);
     EXPECT_TRUE(errorSpy.isEmpty());
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("position-set 700"), std::string::npos);
 
     sampler->abort();
@@ -139,7 +139,7 @@ TEST_F(SamplerTest, ForeignChangeOfTheSetPositionFailsTheSample)
 
     // While Idle a change from outside is none of the sampler's business.
     pushPosition(kPositionSet, 42);
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(errorSpy.isEmpty());
 
     ASSERT_TRUE(sampler->start(300));
@@ -147,7 +147,7 @@ TEST_F(SamplerTest, ForeignChangeOfTheSetPositionFailsTheSample)
     // An update equal to the target is the sampler's own write.
     ASSERT_TRUE(waitFor([&] { return peer->value(kPositionSet) == "300"; }));
     pushPosition(kPositionSet, 300);
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(sampler->state(), MotorCalibrationSampler::Moving);
     peer->setValue(kPositionSet, "301");
     peer->push(kPositionSet);
@@ -227,7 +227,7 @@ TEST_F(SamplerTest, WithoutChannelNothingIsMoved)
     EXPECT_FALSE(sampler->start(100));
     EXPECT_EQ(sampler->state(), MotorCalibrationSampler::Failed);
     EXPECT_EQ(errors(errorSpy), (std::vector<int>{0, 2}));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("param-set!"), std::string::npos);
 }
 

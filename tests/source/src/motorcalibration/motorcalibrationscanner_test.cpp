@@ -64,7 +64,7 @@ TEST_F(ScannerTest, RefusesScansWithoutRangeOrTooFewSamples)
     EXPECT_FALSE(scanner->start(0, 1000, -3));
     EXPECT_TRUE(finished.isEmpty());
     EXPECT_TRUE(index.isEmpty());
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("param-set!"), std::string::npos);
 }
 
@@ -173,7 +173,7 @@ TEST_F(ScannerTest, SampleAfterAbortChangesNothing)
     ASSERT_TRUE(waitFor([&] { return debug.contains("sampler: reached target position"); }));
     scanner->abort();
     ASSERT_TRUE(waitFor([&] { return debug.contains("scanner: received sample: motor 0  wavelength 770"); }));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(samples.isEmpty());
     EXPECT_EQ(ints(index), std::vector<int>{0});
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("position-set 500"), std::string::npos);
@@ -201,7 +201,7 @@ TEST_F(ScannerTest, SamplerErrorEndsTheScanAsFailed)
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.back(), 1);
     EXPECT_TRUE(debug.contains("scanner: received error"));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(finished.count(), 2);
 
     // A new scan starts clean.

@@ -167,7 +167,7 @@ TEST_F(PreconditionTest, LaserReadyForCalibration)
     ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
     EXPECT_EQ(outcomes(finished), std::vector<bool>{true});
     EXPECT_TRUE(checker.failedCheckTexts().isEmpty());
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(finished.count(), 1);
 }
 
@@ -207,7 +207,7 @@ TEST_F(PreconditionTest, CheckTimesOutOnce)
     ASSERT_TRUE(delivered("laser1:scan-aux:enabled", [&] { checker.check(checks, 200); }));
     EXPECT_EQ(outcomes(finished), std::vector<bool>{false});
     EXPECT_EQ(checker.failedCheckTexts(), QStringList{"Auxilliary scan must be disabled."});
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(finished.count(), 1) << "the late answer reports nothing";
 }
 
@@ -247,7 +247,7 @@ TEST_F(PreconditionTest, NewCheckRunAbandonsTheWaitingOne)
     ASSERT_TRUE(delivered("laser1:scan:enabled", [&] {
         checker.check({PreconditionCheck("laser1:emission", QVariant(true), "second run")}, 5000);
     }));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(outcomes(finished), std::vector<bool>{true});
     EXPECT_TRUE(checker.failedCheckTexts().isEmpty());
 }
@@ -269,7 +269,7 @@ TEST_F(MaintenancePreconditionTest, PreparesAndRestoresTheShutdownDelay)
     // As the calibration closes: written back, not awaited.
     preparer.restore(0);
     ASSERT_TRUE(waitFor([&] { return peer->value(kShutdownDelay) == "10"; }));
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_TRUE(restored.isEmpty());
     EXPECT_EQ(outcomes(prepared), std::vector<bool>{true});
 }
@@ -286,7 +286,7 @@ TEST_F(MaintenancePreconditionTest, AwaitedRestoration)
     ASSERT_TRUE(waitFor([&] { return !restored.isEmpty(); }));
     EXPECT_EQ(outcomes(restored), std::vector<bool>{true});
     EXPECT_EQ(peer->value(kShutdownDelay), "10");
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(restored.count(), 1);
 }
 
@@ -311,7 +311,7 @@ TEST_F(PreconditionTest, SetupAlreadyAtTargetIsNeverWritten)
     ASSERT_TRUE(waitFor([&] { return !prepared.isEmpty(); }));
     EXPECT_EQ(outcomes(prepared), std::vector<bool>{true});
     preparer.restore(0);
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(setsOf(kShape), 0);
 }
 
@@ -355,7 +355,7 @@ TEST_F(PreconditionTest, WarningAnswerCountsTheSetupOnce)
     // The read, the warning, the read after it.
     ASSERT_GE(shapeValues.count(), 3);
     EXPECT_EQ(shapeValues.at(1).at(2).value<melix::NexalRequestError>().code(), 5);
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(setsOf(kShape), 1) << "the read after the warning is not written again";
     EXPECT_EQ(prepared.count(), 1);
 }
@@ -381,7 +381,7 @@ TEST_F(PreconditionTest, FailedReadWritesNothing)
     ASSERT_TRUE(waitFor([&] { return !prepared.isEmpty(); }));
     EXPECT_EQ(outcomes(prepared), std::vector<bool>{false});
     preparer.restore(0);
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(setsOf(kShape), 0);
     EXPECT_EQ(peer->value(kShape), "1");
 }
@@ -395,7 +395,7 @@ TEST_F(PreconditionTest, PreparationTimesOutOnce)
         preparer.prepare({PreconditionSetup(kShape, QVariant(3), QVariant(0))}, 200);
     }));
     EXPECT_EQ(outcomes(prepared), std::vector<bool>{false});
-    settle();
+    ASSERT_TRUE(roundTrip());
     EXPECT_EQ(prepared.count(), 1);
     EXPECT_EQ(setsOf(kShape), 0) << "a late answer starts no write";
 }

@@ -126,8 +126,15 @@ TEST_F(PfdTest, RowsAndListsFollowPathAndMode)
 {
     peer->setValue("pfd1:rf-path", "1");
     makeBoundTab("0:PFD1 1:DL");
+    auto *path = widget<MelixComboBox>("pfd_rf_path");
     auto *mode = widget<MelixComboBox>("pfd_mode");
     auto *reference = widget<MelixComboBox>("pfd_reference_path");
+    // The rows follow the mode and the lists the path and the mode: the steps
+    // start once the first value of each of the three has been shown.
+    QSignalSpy pathShown(path, &MelixComboBox::valueShownChanged);
+    QSignalSpy modeShown(mode, &MelixComboBox::valueShownChanged);
+    QSignalSpy referenceShown(reference, &MelixComboBox::valueShownChanged);
+    ASSERT_TRUE(waitFor([&] { return !pathShown.isEmpty() && !modeShown.isEmpty() && !referenceShown.isEmpty(); }));
     ASSERT_TRUE(waitFor([&] { return itemTexts(mode) == QStringList{QStringLiteral("Tunable Filter")}; }))
         << itemTexts(mode).join(',').toStdString();
 

@@ -9,6 +9,7 @@
 #include <WindowComponents/lasercolorgovernor.h>
 #include <WindowComponents/ribbon.h>
 
+#include "melixtest/eventloop.h"
 #include "testpeer/modaldialoghelper.h"
 
 #include <MelixMain/resourcepool.h>
@@ -174,7 +175,8 @@ TEST(ColoredRibbonWidget, WithoutAutoShrinkTheSizeStays)
     widget.show();
     widget.resize(600, 500);
     label->setText(QStringLiteral("a longer text that asks for a new layout"));
-    QTest::qWait(300); // long enough for the 100 ms shrink timer had it been started
+    // The 100 ms shrink timer, had the layout request started it, has fired.
+    ASSERT_TRUE(melixtest::timerIntervalPassed(100));
     EXPECT_EQ(widget.size(), QSize(600, 500));
 }
 

@@ -239,7 +239,7 @@ public:
 
     // ---- traffic ---------------------------------------------------------------------------------------
     std::string received(Line line) const;  // every byte received on the line, all connections in order
-    std::string sent(Line line) const;      // every byte written on the line
+    std::string sent(Line line) const;      // every byte written on the line, once the write is done
     void clearTraffic();
     bool waitForReceived(Line line, const std::string& text, Milliseconds timeout) const;
     bool waitForSent(Line line, const std::string& text, Milliseconds timeout) const;

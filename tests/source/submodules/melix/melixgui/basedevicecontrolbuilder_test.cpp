@@ -87,6 +87,12 @@ protected:
                && connected.wait(10000);
     }
 
+    melix::NexalParameter *modelParameter() const
+    {
+        return static_cast<melix::NexalParameter *>(
+            system.findNexalObject(QStringLiteral("system-model"), &melix::NexalParameter::staticMetaObject));
+    }
+
     SettingsSandbox sandbox;
     LogCapture log;
     std::unique_ptr<testpeer::ScriptedController> peer;
@@ -137,9 +143,11 @@ TEST_F(DeviceControlBuilder, BuildsTheSavedModelThenTheDevicesAndFollowsItsChang
     ASSERT_TRUE(waitFor([&] { return builder->builds().size() == 3; }));
     EXPECT_EQ(builder->builds().last(), QStringLiteral("build:0:ZORF1 2:DL-SHG"));
     EXPECT_EQ(settings->value(LastModelKey).toString(), QStringLiteral("0:ZORF1 2:DL-SHG"));
+    melixtest::MonitorUpdates pushed(modelParameter());
     peer->push("system-model");
     peer->push("system-model");
-    frameworktest::settle();
+    ASSERT_TRUE(pushed.waitFor(2));
+    ASSERT_TRUE(melixtest::roundTrip(system));
     EXPECT_EQ(builder->builds().size(), 3);
 
     EXPECT_TRUE(builder->rebuild());
@@ -151,10 +159,12 @@ TEST_F(DeviceControlBuilder, ADeviceWithTheSavedModelIsNotBuiltTwice)
 {
     settings->setValue(LastModelKey, QStringLiteral("1:DL-PRO"));
     ASSERT_TRUE(builder->execute(melix::jobSetup));
+    melixtest::MonitorUpdates pushed(modelParameter());
     ASSERT_TRUE(connectSystem());
     ASSERT_TRUE(peer->waitForReceived(testpeer::Line::Command, "(param-ref 'system-model)", 5s));
-    ASSERT_TRUE(peer->waitForSubscription("system-model", 5s));
-    frameworktest::settle();
+    // The controller pushes the model once when it is subscribed.
+    ASSERT_TRUE(pushed.waitFor(1));
+    ASSERT_TRUE(melixtest::roundTrip(system));
     EXPECT_EQ(builder->builds(), QStringList{QStringLiteral("build:1:DL-PRO")});
 }
 
@@ -163,12 +173,15 @@ TEST_F(DeviceControlBuilder, AModelThatWasNotAppliedIsCurrentButNotRemembered)
     settings->setValue(LastModelKey, QStringLiteral("0:PDH1"));
     builder->buildResult = false;
     ASSERT_TRUE(builder->execute(melix::jobSetup));
+    melixtest::MonitorUpdates pushed(modelParameter());
     ASSERT_TRUE(connectSystem());
     ASSERT_TRUE(waitFor([&] { return builder->builds().size() == 2; }));
     EXPECT_EQ(builder->systemModel(), QStringLiteral("1:DL-PRO"));
     EXPECT_EQ(settings->value(LastModelKey).toString(), QStringLiteral("0:PDH1"));
+    // Once when subscribed, once more now.
     peer->push("system-model");
-    frameworktest::settle();
+    ASSERT_TRUE(pushed.waitFor(2));
+    ASSERT_TRUE(melixtest::roundTrip(system));
     EXPECT_EQ(builder->builds().size(), 2) << "the same model again is no change";
 }
 
@@ -179,10 +192,13 @@ TEST_F(DeviceControlBuilder, AFailedReadIsReportedAndChangesNothing)
                  testpeer::Reply::error(testpeer::errors::kNotReadable, "parameter not readable"));
     peer->setPushError("system-model", testpeer::errors::kNotReadable, "parameter not readable");
     ASSERT_TRUE(builder->execute(melix::jobSetup));
+    melixtest::MonitorUpdates pushed(modelParameter());
     ASSERT_TRUE(connectSystem());
     ASSERT_TRUE(waitFor([&] { return !log.withText(ReadFailure).empty(); }));
     EXPECT_EQ(log.withText(ReadFailure).front().level(), LogMessage::Error);
-    frameworktest::settle();
+    // The error pushed when the model is subscribed has arrived too.
+    ASSERT_TRUE(pushed.waitFor(1));
+    ASSERT_TRUE(melixtest::roundTrip(system));
     EXPECT_EQ(builder->builds(), QStringList{QStringLiteral("build:0:PDH1")});
     EXPECT_EQ(builder->systemModel(), QStringLiteral("0:PDH1"));
     EXPECT_EQ(settings->value(LastModelKey).toString(), QStringLiteral("0:PDH1"));

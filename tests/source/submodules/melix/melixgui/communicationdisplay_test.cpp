@@ -274,7 +274,9 @@ TEST_F(CommunicationTrafficTest, HiddenDisplayShowsNothingOfTheTraffic)
     QSignalSpy traffic(system.get(), &melix::NexalSystem::plainDeviceCommunicationCommandLine);
     ASSERT_TRUE(serialNumber()->query());
     ASSERT_TRUE(traffic.wait(5000));
-    frameworktest::settle(100);
+    // The serial number's own reads are on the line: the round trip reads
+    // another parameter.
+    ASSERT_TRUE(melixtest::roundTrip(*system, QStringLiteral("uptime")));
     EXPECT_TRUE(commandView(*display)->toPlainText().isEmpty());
 
     display->show();

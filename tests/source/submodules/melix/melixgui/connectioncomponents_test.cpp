@@ -55,6 +55,8 @@ protected:
     void TearDown() override
     {
         system.reset();
+        // What the system's last replies posted reaches this test's log, not the next one's.
+        EXPECT_TRUE(melixtest::queuedEventsDelivered());
         if (peer)
             peer->stop();
     }
@@ -79,6 +81,13 @@ protected:
         QSignalSpy connected(system.get(), &melix::AbstractSystem::connected);
         return system->connectTcpAsync(Localhost, peer->commandPort(), peer->monitorPort())
                && connected.wait(10000);
+    }
+
+    // Ends a check that nothing connected to the controller: it then counts
+    // the test's own connection only.
+    bool connectOwnAndRoundTrip()
+    {
+        return melixtest::ownConnectionRoundTrip(*system, peer->commandPort(), peer->monitorPort());
     }
 
     SettingsSandbox sandbox;
@@ -154,11 +163,14 @@ TEST_F(ConnectionComponents, ThePromptFlagIsFalseUnlessStored)
                                                                                 system.get()));
     ASSERT_TRUE(system->connectAsync());
     ASSERT_TRUE(peer->waitForConnections(Line::Command, 1, 5s));
-    frameworktest::settle(500);
-    EXPECT_TRUE(connected.isEmpty()) << "waits for the prompt";
-    // End the waiting connect.
+    // End the waiting connect: it fails, so it never took the connection
+    // without the prompt.
+    QSignalSpy failed(system.get(), &melix::AbstractSystem::connectingError);
     peer->drop(Line::Command);
-    ASSERT_TRUE(waitFor([&] { return !system->isConnecting() && !system->isConnected(); }));
+    ASSERT_TRUE(waitFor([&] { return !failed.isEmpty(); }));
+    EXPECT_FALSE(system->isConnecting());
+    EXPECT_FALSE(system->isConnected());
+    EXPECT_TRUE(connected.isEmpty()) << "waits for the prompt";
 
     settings->setValue(Keys::ConnectionNoConnectionPrompt, true);
     ASSERT_TRUE(DefaultAutoconnectOnStartupGuiComponent::applyConnectionSettings(settings.get(),
@@ -203,8 +215,8 @@ TEST_F(ConnectionComponents, AutoConnectOffDoesNothingAndSaysNothing)
         DefaultAutoconnectOnStartupGuiComponent component(&pool, nullptr);
         ASSERT_TRUE(component.execute(melix::jobProcess));
     }
-    frameworktest::settle();
-    EXPECT_EQ(peer->connectionCount(Line::Command), 0);
+    ASSERT_TRUE(connectOwnAndRoundTrip());
+    EXPECT_EQ(peer->connectionCount(Line::Command), 1);
     EXPECT_TRUE(log.records().empty());
 }
 
@@ -221,8 +233,8 @@ TEST_F(ConnectionComponents, AutoConnectWithIncompleteSettingsSaysSo)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level(), LogMessage::Error);
     EXPECT_FALSE(records[0].isInternal());
-    frameworktest::settle();
-    EXPECT_EQ(peer->connectionCount(Line::Command), 0);
+    ASSERT_TRUE(connectOwnAndRoundTrip());
+    EXPECT_EQ(peer->connectionCount(Line::Command), 1);
 }
 
 TEST_F(ConnectionComponents, AutoConnectSkipsASystemWithoutTree)
@@ -238,8 +250,8 @@ TEST_F(ConnectionComponents, AutoConnectSkipsASystemWithoutTree)
         "Skipping autoconnect, because NexalSystem is not ready (Tree is not build)"));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].isInternal());
-    frameworktest::settle();
-    EXPECT_EQ(peer->connectionCount(Line::Command), 0);
+    ASSERT_TRUE(connectOwnAndRoundTrip());
+    EXPECT_EQ(peer->connectionCount(Line::Command), 1);
     pool.setSystem(system.get(), 0);
 }
 
@@ -354,7 +366,9 @@ TEST_F(AutosetUserLevel, NoOtherEntryIsUsedForTheDevice)
         ASSERT_TRUE(component.execute(melix::jobSetup));
         ASSERT_TRUE(connectAndWait());
         ASSERT_TRUE(peer->waitForReceived(Line::Command, "serial-number", 5s));
-        frameworktest::settle();
+        // The component reads the serial number: the round trip reads another
+        // parameter.
+        ASSERT_TRUE(melixtest::roundTrip(*system, QStringLiteral("system-label")));
         EXPECT_EQ(peer->received(Line::Command).find("change-ul"), std::string::npos);
         EXPECT_EQ(peer->received(Line::Monitor).find("change-ul"), std::string::npos);
         EXPECT_EQ(system->userLevel(), 3);
@@ -384,6 +398,12 @@ TEST_F(AutosetUserLevel, ARefusedPasswordIsLoggedWithoutThePassword)
         << failed.details().toStdString();
     EXPECT_FALSE(failed.details().contains(QStringLiteral("not the password")));
     EXPECT_EQ(system->userLevel(), 3);
+    // The monitoring line refuses it too; that record does not name it either.
+    ASSERT_TRUE(waitFor([&] { return !log.texts().filter(QStringLiteral("wrong password")).isEmpty(); }));
+    for (const LogMessage &record : log.records()) {
+        EXPECT_FALSE(record.text().contains(QStringLiteral("not the password")));
+        EXPECT_FALSE(record.details().contains(QStringLiteral("not the password")));
+    }
 }
 
 TEST_F(AutosetUserLevel, AnEntrySwitchedOffLogsNothingIn)
@@ -394,9 +414,11 @@ TEST_F(AutosetUserLevel, AnEntrySwitchedOffLogsNothingIn)
     ASSERT_TRUE(component.execute(melix::jobSetup));
     ASSERT_TRUE(connectAndWait());
     ASSERT_TRUE(peer->waitForReceived(Line::Command, "serial-number", 5s));
-    frameworktest::settle();
+    // The component reads the serial number: the round trip reads another
+    // parameter.
+    ASSERT_TRUE(melixtest::roundTrip(*system, QStringLiteral("system-label")));
     EXPECT_EQ(peer->received(Line::Command).find("change-ul"), std::string::npos);
-    EXPECT_TRUE(log.records().empty());
+    EXPECT_TRUE(log.records().empty()) << log.texts().join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(AutosetUserLevel, NeedsSystemZero)

@@ -548,8 +548,12 @@ TEST_F(ConnectionDialogWithController, OkSavesButOnlyApplyModeOneConnects)
         const QPair<int, bool> result = melix::runConnectionSettingsDialog(parameters, nullptr);
         EXPECT_EQ(result, qMakePair(int(QDialog::Accepted), false));
         EXPECT_EQ(saved.value(Keys::ConnectionCommandPort).toInt(), peer->commandPort());
-        frameworktest::settle();
-        EXPECT_EQ(peer->connectionCount(testpeer::Line::Command), 0) << "apply mode 2 needs a double click";
+        // The controller then counts the test's own connection only.
+        ASSERT_TRUE(melixtest::ownConnectionRoundTrip(system, peer->commandPort(), peer->monitorPort()));
+        EXPECT_EQ(peer->connectionCount(testpeer::Line::Command), 1) << "apply mode 2 needs a double click";
+        QSignalSpy disconnected(&system, &melix::AbstractSystem::disconnected);
+        ASSERT_TRUE(system.disconnect());
+        ASSERT_TRUE(waitFor([&] { return !disconnected.isEmpty(); }));
     }
     {
         parameters.applyMode = 1;
@@ -722,17 +726,29 @@ protected:
     {
         return child<QTreeWidget>(dialog, "tree_widget_device_list");
     }
+
+    // Each query the controller hears is answered with four datagrams, and
+    // each answer is announced once: true when the answers to every query it
+    // has heard so far have been announced. (A query heard later can only
+    // bring the same answers again.)
+    bool allAnswersArrived(const QSignalSpy &discovered) const
+    {
+        const int queries = peer->discoveryQueries();
+        return queries > 0 && discovered.count() == 4 * queries;
+    }
 };
 
 TEST_F(ConnectionDialogDiscovery, ListsEachMatchingControllerOnce)
 {
     parameters.autoSearch = true;
     ConnectionSettingsDialog dialog(&parameters, nullptr);
+    QSignalSpy discovered(melix::NexalController::instance(),
+                          &melix::NexalController::systemDiscovered);
     dialog.show();
     QTreeWidget *list = listOf(dialog);
     ASSERT_TRUE(waitFor([&] { return list->topLevelItemCount() >= 2; }));
-    ASSERT_TRUE(peer->waitForDiscoveryQueries(1, 5s));
-    frameworktest::settle(300);
+    // Every answer to the queries the controller heard has been handled.
+    ASSERT_TRUE(waitFor([&] { return allAnswersArrived(discovered); }));
     ASSERT_EQ(list->topLevelItemCount(), 2) << "the duplicate and the other type are left out";
     EXPECT_EQ(rowTexts(list, 0), (QStringList{QStringLiteral("bench left"), QStringLiteral("SN-B")}))
         << "sorted by identification; no label: the serial number";
@@ -762,8 +778,7 @@ TEST_F(ConnectionDialogDiscovery, AnswersToAnotherSearchAreNotListed)
     QSignalSpy discovered(melix::NexalController::instance(),
                           &melix::NexalController::systemDiscovered);
     melix::NexalController::instance()->browseAsync(nullptr, true);
-    ASSERT_TRUE(waitFor([&] { return discovered.size() >= 2; }));
-    frameworktest::settle();
+    ASSERT_TRUE(waitFor([&] { return allAnswersArrived(discovered); }));
     EXPECT_EQ(listOf(dialog)->topLevelItemCount(), 0);
 }
 

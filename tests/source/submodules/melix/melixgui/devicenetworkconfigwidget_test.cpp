@@ -119,7 +119,7 @@ TEST_F(NetworkConfigTest, ManualAddressesAreSentQueriedThenApplyIsAsked)
         EXPECT_TRUE(receivedOn(testpeer::Line::Command,
                                std::string("(param-ref 'net-conf:") + path + ")\n"))
             << path;
-    frameworktest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("net-conf:apply"), std::string::npos)
         << "No leaves the settings sent but not applied";
 
@@ -150,12 +150,13 @@ TEST_F(NetworkConfigTest, WithoutAChoiceApplyDoesNothing)
     ASSERT_FALSE(radio("radioButton_dhcp")->isChecked());
     ASSERT_FALSE(radio("radioButton_manual_config")->isChecked());
     peer->clearTraffic();
-    testpeer::ModalDialogHelper anyBox([](QWidget *w) { static_cast<QDialog *>(w)->reject(); },
-                                       testpeer::ModalDialogHelper::Match(), 300);
+    testpeer::ModalDialogHelper anyBox([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     apply();
-    frameworktest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_FALSE(anyBox.done()) << "nothing is asked";
-    EXPECT_EQ(peer->received(testpeer::Line::Command), std::string());
+    // Only the round trip's own two reads.
+    EXPECT_EQ(peer->received(testpeer::Line::Command),
+              "(param-ref 'serial-number)\n(param-ref 'serial-number)\n");
 }
 
 TEST_F(NetworkConfigTest, IncompleteAddressIsRefusedBeforeAnythingIsSent)
@@ -173,7 +174,7 @@ TEST_F(NetworkConfigTest, IncompleteAddressIsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(refusal.title, QStringLiteral("Apply Settings"));
     EXPECT_TRUE(refusal.text.contains(QStringLiteral("'1.2.3' is not complete")))
         << refusal.text.toStdString();
-    frameworktest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("set-ip"), std::string::npos);
     EXPECT_EQ(edit("lineEdit_ipaddr")->text(), QStringLiteral("1.2.3")) << "nothing is lost";
 

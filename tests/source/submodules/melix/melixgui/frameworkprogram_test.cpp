@@ -250,7 +250,9 @@ TEST_F(FrameworkProgram, TheLevelOfAnotherDeviceIsNotApplied)
     // The serial number is read when the connection comes up, before the
     // builder asks for the model.
     ASSERT_TRUE(waitFor([&] { return builder->models.size() == 2; }));
-    frameworktest::settle();
+    // The serial number is read by the program: the round trip reads another
+    // parameter.
+    ASSERT_TRUE(melixtest::roundTrip(*system, QStringLiteral("ssw-ver")));
     EXPECT_EQ(peer->received(Line::Command).find("change-ul"), std::string::npos);
     EXPECT_EQ(peer->received(Line::Monitor).find("change-ul"), std::string::npos);
     EXPECT_EQ(system->userLevel(), 3);

@@ -8,6 +8,8 @@
 
 #include "guitestsupport.h"
 
+#include "melixtest/roundtrip.h"
+
 #include <MelixWidgets/connectionspecificationparameterwidgetinterface.h>
 
 #include "testpeer/literal.h"
@@ -60,12 +62,6 @@ private:
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Runs the event loop for a moment, for checks that something did not happen.
-inline void settle(int milliseconds = 200)
-{
-    QTest::qWait(milliseconds);
 }
 
 // A string value literal as the controller prints it.

@@ -69,7 +69,7 @@ TEST_F(SystemLabelTest, DisconnectedSetupAsksNothing)
 {
     ASSERT_TRUE(widget->setup(true));
     ASSERT_TRUE(connectSystem());
-    frameworktest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("system-label"), std::string::npos);
     EXPECT_EQ(shown("label_systemlabel"), QString());
 }

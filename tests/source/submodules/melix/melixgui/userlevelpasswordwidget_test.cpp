@@ -28,6 +28,9 @@
 
 namespace {
 
+// The widget reads the serial number: round trips read another parameter.
+const QString kProbe = QStringLiteral("uptime");
+
 using furnituretest::child;
 using frameworktest::quoted;
 using melix::UserLevelSettings;
@@ -199,7 +202,7 @@ TEST_F(UserlevelWidgetTest, PasswordOutsideLatin1IsRefusedBeforeAnythingIsSent)
     EXPECT_EQ(box.title, QStringLiteral("Failure"));
     EXPECT_EQ(box.text, UserLevelSettings::unstorablePasswordMessage());
     EXPECT_TRUE(password()->text().isEmpty());
-    frameworktest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system, kProbe));
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("change-ul"), std::string::npos);
     EXPECT_TRUE(storedPasswords(QString()).isEmpty());
 }
@@ -252,7 +255,7 @@ TEST_F(UserlevelWidgetTest, FailedSerialNumberQueryLeavesTheWidgetDisabled)
     create(true);
     ASSERT_TRUE(widget->setup(true));
     ASSERT_TRUE(receivedOn(testpeer::Line::Command, "(param-ref 'serial-number)"));
-    frameworktest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system, kProbe));
     EXPECT_FALSE(widget->isEnabled());
 }
 
@@ -281,7 +284,7 @@ TEST_F(UserlevelWidgetTest, RepeatedSetupMakesNoSecondConnection)
     peer->clearTraffic();
     choose(3);
     pressOk();
-    frameworktest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system, kProbe));
     const std::string received = peer->received(testpeer::Line::Command);
     EXPECT_EQ(received.find("change-ul"), received.rfind("change-ul")) << "one change per click";
 }
@@ -337,7 +340,7 @@ TEST_F(UserlevelWidgetTest, UserPasswordOfOtherCharactersIsRefused)
         EXPECT_EQ(box.title, QStringLiteral("Failure"));
         EXPECT_TRUE(field->text().isEmpty());
     }
-    frameworktest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system, kProbe));
     EXPECT_EQ(peer->received(testpeer::Line::Command).find("change-password"), std::string::npos);
 }
 

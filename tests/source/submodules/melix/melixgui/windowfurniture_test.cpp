@@ -270,7 +270,7 @@ TEST_F(FurnitureTest, ConnectAndDisconnectFromTheMenu)
         EXPECT_EQ(box.title, QStringLiteral("Already connected"));
         EXPECT_EQ(box.text, QStringLiteral("A connection to the device is already established"));
     }
-    frameworktest::settle(100);
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(peer->connectionCount(testpeer::Line::Command), 1) << "nothing more is attempted";
 
     action(QStringLiteral("Disconnect"))->trigger();
@@ -308,9 +308,10 @@ TEST_F(FurnitureTest, IncompleteSettingsAreReportedAndNothingIsAttempted)
     EXPECT_EQ(box.text, QStringLiteral("Cannot apply connection settings.\nEither they are missing or "
                                        "incomplete, please use the menu entry 'Connection Settings' "
                                        "to specify them."));
-    frameworktest::settle(100);
-    EXPECT_EQ(peer->connectionCount(testpeer::Line::Command), 0);
     EXPECT_FALSE(system->isConnecting());
+    // The controller then counts the test's own connection only.
+    ASSERT_TRUE(melixtest::ownConnectionRoundTrip(*system, peer->commandPort(), peer->monitorPort()));
+    EXPECT_EQ(peer->connectionCount(testpeer::Line::Command), 1);
 }
 
 TEST_F(FurnitureTest, ConnectionSettingsDialogStoresAndAppliesTheSettings)
@@ -457,10 +458,9 @@ TEST_F(HelpFileTest, WithoutTheProductKeyTheButtonStaysUnconnected)
     DefaultHelpFileButtonGuiComponent component(pool.get(), nullptr);
     EXPECT_FALSE(component.execute(melix::jobSetup));
     EXPECT_EQ(log.withText(QStringLiteral("Key not found in ProductSettings")).size(), 1u);
-    testpeer::ModalDialogHelper anyBox([](QWidget *w) { static_cast<QDialog *>(w)->reject(); },
-                                       testpeer::ModalDialogHelper::Match(), 300);
+    testpeer::ModalDialogHelper anyBox([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     helpButton->click();
-    frameworktest::settle(350);
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_FALSE(anyBox.done());
     EXPECT_TRUE(catcher.urls.isEmpty());
 }

@@ -375,7 +375,7 @@ TEST_F(CommandTest, ArgumentsThatCannotBeConvertedAreReportedAndNothingIsSent)
                   .size(),
               1u);
 
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(peer->executions().empty());
 }
 
@@ -421,7 +421,7 @@ TEST_F(CommandTest, AWidgetSignalExecutesWithTheWidgetAsAsker)
 
     ASSERT_TRUE(store->disconnectFromObject(&button, SIGNAL(objectNameChanged(QString))));
     button.setObjectName(QStringLiteral("again"));
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(peer->executions().size(), 1u);
 }
 

@@ -133,6 +133,20 @@ protected:
         return done;
     }
 
+    // Ends a check that a link which is gone (closed, failed or never made)
+    // announces nothing more: the SDK reports everything of an earlier link
+    // before the results of a later one, so connect again (the events then
+    // end with the connection's announcement) and read once.
+    bool connectAgainAndRoundTrip()
+    {
+        peer->setAcceptMode(Line::Command, testpeer::AcceptMode::Serve);
+        const int before = announced->events.count(QStringLiteral("toggled 1"));
+        return system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(), peer->monitorPort())
+               && nexaltest::waitFor(
+                   [&] { return announced->events.count(QStringLiteral("toggled 1")) > before; })
+               && melixtest::roundTrip(*system);
+    }
+
     // The controller goes away: both lines close (an idle command line alone
     // is noticed only by the next request).
     void dropLines()
@@ -184,8 +198,9 @@ TEST_F(Connection, AsynchronousConnectAndDisconnectAreAnnouncedInOrder)
     EXPECT_FALSE(system->isConnected());
     EXPECT_EQ(system->connectionString(), QStringLiteral("Disconnected"));
     EXPECT_TRUE(peer->waitForClosed(Line::Command, 5s));
-    nexaltest::settle();
-    EXPECT_FALSE(announced->events.contains(QStringLiteral("lost")));
+    ASSERT_TRUE(connectAgainAndRoundTrip());
+    EXPECT_EQ(announced->events, (QStringList{"about", "disconnecting"} + kDisconnectedAnnouncement
+                                  + kConnectedAnnouncement));
     EXPECT_EQ(log.handler->countAtLeast(melix::LogMessage::Warning), 0);
 }
 
@@ -216,7 +231,7 @@ TEST_F(Connection, ConnectingWhileConnectedDoesNothing)
                                          peer->monitorPort(), true));
     EXPECT_FALSE(system->connectTcp(QStringLiteral("127.0.0.1"), peer->commandPort(),
                                     peer->monitorPort(), false));
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(peer->connectionCount(Line::Command), 1);
     EXPECT_TRUE(announced->events.isEmpty());
     EXPECT_TRUE(log.records().empty());
@@ -310,7 +325,7 @@ TEST_F(Connection, AReceiverCanVetoADisconnect)
                      [](bool *prevent) { *prevent = true; });
     EXPECT_FALSE(system->disconnectAsync());
     EXPECT_FALSE(system->disconnect());
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(announced->events, (QStringList{"about", "about"}));
     EXPECT_TRUE(system->isConnected());
     EXPECT_EQ(peer->openConnections(Line::Command), 1);
@@ -371,12 +386,14 @@ TEST_F(Connection, AFailedAsynchronousConnectIsReportedWithoutAnnouncement)
     ASSERT_TRUE(system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
                                         peer->monitorPort()));
     ASSERT_TRUE(nexaltest::waitFor([&] { return announced->events.size() >= 2; }));
-    nexaltest::settle();
-    ASSERT_EQ(announced->events.size(), 2) << announced->events.join(", ").toStdString();
+    EXPECT_FALSE(system->isConnected());
+    ASSERT_TRUE(connectAgainAndRoundTrip());
+    ASSERT_EQ(announced->events.size(), 2 + kConnectedAnnouncement.size())
+        << announced->events.join(", ").toStdString();
     EXPECT_TRUE(announced->events[0].startsWith(QStringLiteral("changed 1 -")));
     EXPECT_TRUE(announced->events[1].startsWith(QStringLiteral("connectingError -")));
+    EXPECT_EQ(announced->events.mid(2), kConnectedAnnouncement);
     EXPECT_EQ(log.handler->withText(QStringLiteral("Connection Error")).size(), 1u);
-    EXPECT_FALSE(system->isConnected());
 }
 
 TEST_F(Connection, AFailedSynchronousConnectIsLoggedAndNotAnnounced)
@@ -388,8 +405,8 @@ TEST_F(Connection, AFailedSynchronousConnectIsLoggedAndNotAnnounced)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].text().startsWith(
         QStringLiteral("Error while connecting - Error-Code:'-25' Error-Message:'not connected'")));
-    nexaltest::settle();
-    EXPECT_TRUE(announced->events.isEmpty());
+    ASSERT_TRUE(connectAgainAndRoundTrip());
+    EXPECT_EQ(announced->events, kConnectedAnnouncement);
 }
 
 TEST_F(Connection, TheUserLevelIsCachedUntilTheNextAnnouncementOrChange)
@@ -485,7 +502,7 @@ TEST_F(Connection, PasswordsTravelAsLatin1)
     peer->clearTraffic();
     const NexalRequestError refused = system->changeUserLevel(1, QStringLiteral("p\u20acss"));
     EXPECT_EQ(refused.code(), -10000);
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(peer->received(Line::Command).find("change-ul"), std::string::npos);
     EXPECT_EQ(system->userLevel(), 2);
 }
@@ -819,7 +836,7 @@ TEST_F(Connection, CanceledRequestsReachOnlyCommands)
         return !log.handler->withText(QStringLiteral("Request of type '0' for 'emission' canceled"))
                     .empty();
     }));
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(emissionResults.events.empty());
     EXPECT_EQ(log.handler->withText(QStringLiteral("Request of type '0' for 'emission' canceled"))
                   .front()
@@ -923,7 +940,12 @@ TEST_F(Connection, DeletingAConnectedSystemDisconnectsIt)
     announced.reset();
     system.reset();
     EXPECT_TRUE(peer->waitForClosed(Line::Command, 5s));
-    nexaltest::settle();
+    // Whatever the SDK still had to report of the deleted system's link comes
+    // before the results of another system's link.
+    system = std::make_unique<NexalSystem>();
+    ASSERT_TRUE(system->buildTreeFromXml(nexaltest::testDeviceXml()));
+    announced = std::make_unique<SystemSignalLog>(system.get(), nullptr);
+    ASSERT_TRUE(connectAgainAndRoundTrip());
     EXPECT_EQ(log.handler->countAtLeast(melix::LogMessage::Error), 0);
 }
 
@@ -1026,18 +1048,23 @@ TEST(EndToEnd, ConnectShowTrafficAndLogLinesChangeUserLevelDisconnect)
     ASSERT_TRUE(nexaltest::waitFor(
         [&] { return commandSent.contains(QStringLiteral("(exec 'change-ul 1 ")); }))
         << commandSent.toStdString();
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(system));
     EXPECT_FALSE(monitorSent.contains(QStringLiteral("change-ul"))) << monitorSent.toStdString();
 
     // 4. Disconnect: announced as asked for, not as a loss.
     shown.clear();
     ASSERT_TRUE(system.disconnectAsync());
     ASSERT_TRUE(nexaltest::waitFor([&] { return shown.contains(QStringLiteral("toggled 0")); }));
-    nexaltest::settle();
-    EXPECT_EQ(shown,
-              (QStringList{"disconnecting", "changed 0 0", "disconnected", "toggled 0"}));
     EXPECT_FALSE(system.isConnected());
     EXPECT_TRUE(peer.waitForClosed(Line::Command, 5s));
+    // Whatever the SDK still had to report of that link comes before the
+    // results of the next one: connect again and read once.
+    ASSERT_TRUE(system.connectTcpAsync(QStringLiteral("127.0.0.1"), peer.commandPort(),
+                                       peer.monitorPort()));
+    ASSERT_TRUE(nexaltest::waitFor([&] { return shown.count(QStringLiteral("toggled 1")) == 1; }));
+    ASSERT_TRUE(melixtest::roundTrip(system));
+    EXPECT_EQ(shown, (QStringList{"disconnecting", "changed 0 0", "disconnected", "toggled 0",
+                                  "changed 1 0", "connected", "toggled 1"}));
 
     EXPECT_EQ(offThread, 0);
     EXPECT_EQ(log.handler->countAtLeast(melix::LogMessage::Error), 0);

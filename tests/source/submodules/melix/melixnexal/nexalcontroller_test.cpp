@@ -144,7 +144,7 @@ TEST(NexalController, SdkLineErrorsReachTheUserInNormalMode)
     callbacks.log(0, nullptr, nullptr, "Communication timeout");
     callbacks.log(1, nullptr, nullptr, "error telegram");
     ASSERT_TRUE(nexaltest::waitFor([&] { return log.records().size() >= 2; }));
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     ASSERT_EQ(log.records().size(), 2u);
     EXPECT_EQ(log.records()[0].text(), QStringLiteral("(SDK-Log) Communication timeout"));
     EXPECT_EQ(log.records()[0].level(), melix::LogMessage::Error);

@@ -1,6 +1,7 @@
 // Discovery through the controller against the scripted controller's UDP
-// responder. The responder listens on a loopback address of its own on the
-// discovery port, and the query goes to that address only.
+// responder. The responder listens on a loopback address of the test
+// process's own on the discovery port, and the query goes to that address
+// only.
 
 #include "nexaltestsupport.h"
 
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "testpeer/loopbackaddress.h"
 #include "testpeer/scriptedcontroller.h"
 
 using namespace melix;
@@ -20,7 +23,8 @@ using nexaltest::LogCapture;
 
 namespace {
 
-constexpr const char *kResponderAddress = "127.0.0.67";
+const std::string responderAddress = testpeer::processLoopbackAddress();
+const char *const kResponderAddress = responderAddress.c_str();
 
 class Discovery : public ::testing::Test
 {
@@ -120,11 +124,14 @@ TEST_F(Discovery, AnUnusableTargetIsOnlyADebugRecord)
 {
     NexalController *controller = NexalController::instance();
     QSignalSpy discovered(controller, &NexalController::systemDiscovered);
-    controller->browseAsync("not an address", false);
+    const uint unusable = controller->browseAsync("not an address", false);
     const QString prefix = QStringLiteral("Browse request error: ErrorNr.: -20 - ErrorMsg.: ");
     ASSERT_TRUE(
         nexaltest::waitFor([&] { return !log.handler->startingWith(prefix).empty(); }));
     EXPECT_EQ(log.handler->startingWith(prefix).front().level(), melix::LogMessage::Debug);
-    nexaltest::settle();
-    EXPECT_EQ(discovered.size(), 0);
+    // A search that the responder answers ends the check: the first one's
+    // results, had there been any, would have come before.
+    const uint answered = controller->browseAsync(kResponderAddress, false);
+    ASSERT_TRUE(nexaltest::waitFor([&] { return !collect(discovered, answered).isEmpty(); }));
+    EXPECT_TRUE(collect(discovered, unusable).isEmpty());
 }

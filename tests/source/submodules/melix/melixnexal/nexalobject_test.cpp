@@ -516,7 +516,7 @@ TEST_F(ObjectTree, APostedResultForANodeIsReportedAsUnhandled)
     QCoreApplication::postEvent(netConf, new QEvent(QEvent::User));
     ASSERT_TRUE(nexaltest::waitFor(
         [&] { return !log.handler->startingWith(QStringLiteral("NexalEvent")).empty(); }));
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     const auto records = log.handler->startingWith(QStringLiteral("NexalEvent"));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].text(), QStringLiteral("NexalEvent not handled for object net-conf"));

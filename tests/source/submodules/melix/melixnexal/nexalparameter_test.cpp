@@ -349,7 +349,7 @@ TEST_P(TypedParameter, RefusedWriteReachesTheFourArgumentSignalsOnly)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].details(), QStringLiteral("ErrorCode:-13 ErrorMessage:invalid value"));
     // A failed write is not read back.
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(receivedCount(Line::Command, std::string("(param-ref '") + c.path + ")"), 0);
 }
 
@@ -403,7 +403,7 @@ TEST_F(ParameterTest, UnconvertibleWriteSendsNothing)
                              LogMessage::Error)
                   .size(),
               1u);
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(receivedCount(Line::Command, "(param-set!"), 0);
 }
 
@@ -676,8 +676,11 @@ TEST_F(ParameterTest, BoundWidgetIsDrivenAndWritesUntilDisconnected)
     EXPECT_FALSE(parameter->disconnectFromObject(&widget, "setInt(int)"));
     widget.calls.clear();
     emit widget.intEdited(18);
+    // The read's value arrives after the reply to a write made before it.
+    QSignalSpy read(parameter, qOverload<int>(&NexalIntParameter::valueChanged));
     ASSERT_TRUE(parameter->query());
-    nexaltest::settle();
+    ASSERT_TRUE(read.wait(10000));
+    EXPECT_EQ(read.takeFirst().at(0).toInt(), 17);
     EXPECT_TRUE(widget.calls.isEmpty());
     EXPECT_EQ(peer->value("laser1:scan:signal-type"), "17");
 }
@@ -809,7 +812,7 @@ TEST_F(ParameterTest, RetryScheduleSlowsDownAndEndsAtTheFortiethTick)
         LogMessage::Warning);
     ASSERT_EQ(timeouts.size(), 1u);
     EXPECT_TRUE(timeouts[0].isInternal());
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(receivedCount(Line::Command, "(param-ref 'laser1:scan:signal-type)"), 39);
 }
 
@@ -874,7 +877,7 @@ TEST_F(ParameterTest, RetryOfAnInaccessibleParameterSendsNothingAndTimesOutSilen
     for (int n = 2; n <= 40; ++n)
         gate.tick();
     EXPECT_EQ(retryTimerOf(parameter).id, -1);
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(receivedCount(Line::Command, "(param-ref 'laser1:dl:cc:voltage-clip"), 0);
     EXPECT_TRUE(log.handler->startingWith(QStringLiteral("queryUntilSuccessOrTimeout")).empty());
 }

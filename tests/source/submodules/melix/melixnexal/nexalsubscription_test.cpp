@@ -355,8 +355,13 @@ TEST_F(Monitoring, SubscriptionHeldBackByTheUserLevelIsAppliedWhenItAllows)
     ASSERT_TRUE(parameter->isInaccessible());
     QObject subscriber;
     ASSERT_TRUE(parameter->subscribe(&subscriber, nullptr, 250, 0.0));
-    nexaltest::settle();
-    EXPECT_EQ(receivedCount(Line::Monitor, "(add '"), 0);
+    // Subscriptions travel in order on the monitoring line: once a later one
+    // has arrived, the held-back one would have arrived before it.
+    auto *marker = find(QStringLiteral("laser1:dl:cc:current-set"));
+    QObject markerSubscriber;
+    ASSERT_TRUE(marker->subscribe(&markerSubscriber, nullptr, 250, 0.0));
+    ASSERT_TRUE(receivedOn(Line::Monitor, "(add 'laser1:dl:cc:current-set 250 0)\n"));
+    EXPECT_EQ(receivedCount(Line::Monitor, "(add '"), 1);
 
     ASSERT_EQ(system->changeUserLevel(1, QString()).code(), 0);
     ASSERT_TRUE(receivedOn(Line::Monitor, "(add 'laser1:dl:cc:voltage-clip 250 0)\n"))

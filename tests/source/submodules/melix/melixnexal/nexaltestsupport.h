@@ -3,10 +3,15 @@
 
 // Shared fixtures of the device object layer's tests: a log capture, a
 // recorder of signal sequences, an event spy and the test device description.
+// Checks that something does NOT happen end at melixtest::roundTrip (with a
+// system connected) or melixtest::queuedEventsDelivered (without).
 
 #include <MelixMain/logmessage.h>
 #include <MelixMain/logmessagedispatcher.h>
 #include <MelixMain/logmessagehandler.h>
+
+#include "melixtest/eventloop.h"
+#include "melixtest/roundtrip.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -104,16 +109,6 @@ public:
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Lets posted events and zero timers run for a short while (for checks that
-// something does NOT happen; the condition-based waits are used otherwise).
-inline void settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 // Collects the events of one type posted to an object, in order, without

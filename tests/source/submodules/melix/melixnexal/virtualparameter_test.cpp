@@ -553,12 +553,17 @@ TEST(VirtualKinds, NumericalRelation)
                        {"source error", record(QVariant(), -10, RT::GET), false, -10, {}},
                        {"warning of a set", record(QVariant(), 2, RT::SET), false, 2, {}},
                        {"warning of a read keeps the value", record(7, 1, RT::GET), true, 1, {}}});
+    // Each relation alone, on both sides of the reference and on it.
     R::Configuration none{0, 5};
+    R::Configuration equal{R::Equal, -3};
     R::Configuration notEqual{R::NotEqual, -3};
+    R::Configuration greater{R::Greater, -3};
     R::Configuration less{R::Less, -3};
-    for (int v : {-4, -3, 0, 5}) {
+    for (int v : {-4, -3, -2, 0, 5}) {
         EXPECT_EQ(R::convert(record(v), &none).value, QVariant(false)) << v;
+        EXPECT_EQ(R::convert(record(v), &equal).value, QVariant(v == -3)) << v;
         EXPECT_EQ(R::convert(record(v), &notEqual).value, QVariant(v != -3)) << v;
+        EXPECT_EQ(R::convert(record(v), &greater).value, QVariant(v > -3)) << v;
         EXPECT_EQ(R::convert(record(v), &less).value, QVariant(v < -3)) << v;
     }
 }
@@ -719,7 +724,7 @@ TEST(VirtualKinds, TogglingBlinksWhileItsSourceIsTrue)
     EXPECT_FALSE(blinker.isBlinking());
     // Its timer is stopped: nothing more is shown.
     const int afterStop = shown.size();
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(shown.size(), afterStop);
 
     // Values that are not bools are ignored; a read error stops it.
@@ -921,7 +926,7 @@ TEST_F(VirtualOnDevice, ASwitchWhoseCommandIsGoneRefusesTheWrite)
     EXPECT_TRUE(warnings.front().isInternal());
     EXPECT_EQ(warnings.front().details(),
               QStringLiteral("VirtualType:'melix::VirtualBoolFromParamAndTwoCommands' VirtualName:'lock-switch'"));
-    nexaltest::settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(peer->executions().empty());
 }
 

@@ -16,7 +16,6 @@
 #include <memory>
 
 using melix::NexalModel;
-using modeltest::settle;
 using modeltest::waitFor;
 
 namespace {
@@ -50,7 +49,8 @@ protected:
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         ASSERT_TRUE(waitFor([&] { return !spy->isEmpty(); }));
-        settle();
+        // The rest of the first paints.
+        ASSERT_TRUE(melixtest::queuedEventsDelivered());
     }
 
     // The reports since the last call: rows shown and rows hidden.
@@ -67,7 +67,7 @@ protected:
     void repaint()
     {
         view->viewport()->repaint();
-        settle();
+        ASSERT_TRUE(melixtest::queuedEventsDelivered());
     }
 
     std::unique_ptr<NexalModel> model;

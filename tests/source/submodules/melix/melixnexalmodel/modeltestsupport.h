@@ -5,7 +5,9 @@
 // resource pool, with the scripted controller serving the same description on
 // loopback; a log capture; waits with a deadline.
 
+#include "melixtest/eventloop.h"
 #include "melixtest/logcapture.h"
+#include "melixtest/roundtrip.h"
 
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/actualnexalparameter.h>
@@ -41,16 +43,6 @@ namespace modeltest {
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Lets posted events run for a while (for checks that something does NOT
-// happen).
-inline void settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 inline QByteArray testDeviceXml()

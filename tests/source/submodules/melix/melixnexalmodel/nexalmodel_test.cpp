@@ -19,7 +19,6 @@
 #include <vector>
 
 using melix::NexalModel;
-using modeltest::settle;
 using modeltest::waitFor;
 using testpeer::Line;
 

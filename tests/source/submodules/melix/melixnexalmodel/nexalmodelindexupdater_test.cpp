@@ -17,7 +17,6 @@
 #include <string>
 
 using melix::NexalModel;
-using modeltest::settle;
 using modeltest::waitFor;
 using testpeer::Line;
 
@@ -52,6 +51,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
+    // Subscriptions of the model's rows that were not started or ended have
+    // not come by the time a marker outside the model ("uptime") has come
+    // and gone.
+    bool monitorRoundTrip() const { return melixtest::monitorRoundTrip(*system, *peer, QStringLiteral("uptime")); }
+
     QModelIndex child(const QModelIndex &parent, const QString &name) const
     {
         for (int row = 0; row < model->rowCount(parent); ++row) {
@@ -75,7 +79,7 @@ TEST_F(IndexUpdater, ExpandingSubscribesAndCollapsingUnsubscribesTheVisibleParam
     view->expand(dl);
     ASSERT_TRUE(receivedOn(Line::Monitor, "(add 'laser1:dl:serial-number"));
     // The rows below the collapsed "cc" are not on screen.
-    settle();
+    ASSERT_TRUE(monitorRoundTrip());
     EXPECT_EQ(peer->received(Line::Monitor).find("(add 'laser1:dl:cc:current-set"), std::string::npos);
 
     view->expand(cc);
@@ -144,7 +148,7 @@ TEST_F(IndexUpdater, ChangingTheIntervalResubscribesOnlyWhenItDiffers)
     }));
     const int adds = receivedCount(Line::Monitor, "(add 'laser1:dl:cc:current-set");
     model->setMonitoringInterval(1000);
-    settle(50);
+    ASSERT_TRUE(monitorRoundTrip());
     EXPECT_EQ(receivedCount(Line::Monitor, "(add 'laser1:dl:cc:current-set"), adds);
 }
 
@@ -159,7 +163,7 @@ TEST_F(IndexUpdater, ARowShownTwiceStaysMonitoredUntilBothReportsAreTakenBack)
     ASSERT_TRUE(waitFor([&] { return subscribed("laser1:dl:cc:current-set"); }));
 
     model->rowShownChanged(currentSet, false);
-    settle(50);
+    ASSERT_TRUE(monitorRoundTrip());
     EXPECT_TRUE(subscribed("laser1:dl:cc:current-set"));
     EXPECT_EQ(receivedCount(Line::Monitor, "(remove 'laser1:dl:cc:current-set"), 0);
 
@@ -205,7 +209,7 @@ TEST_F(IndexUpdater, ARebuiltTreeLeavesNoEntryOfItsDestroyedParameters)
     EXPECT_TRUE(overSystem->indexUpdater()->shownParameters().isEmpty());
     // Value deliveries and interval changes touch no destroyed parameter.
     overSystem->setMonitoringInterval(500);
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
 }
 
 TEST_F(IndexUpdater, AWidgetThatSwitchesItsModelOrGoesAwayEndsTheMonitoringOfItsRows)

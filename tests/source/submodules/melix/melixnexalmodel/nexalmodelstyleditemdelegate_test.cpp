@@ -33,7 +33,6 @@
 
 using melix::NexalModel;
 using melix::NexalModelStyledItemDelegate;
-using modeltest::settle;
 using modeltest::waitFor;
 using testpeer::Line;
 using testpeer::ModalDialogHelper;
@@ -164,7 +163,7 @@ TEST_F(DelegateTest, TheCheckBoxEditorWritesABoolean)
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
     // Opened without a click (and without the single-click toggle): nothing written.
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(receivedCount(Line::Command, "(param-set! 'laser1:dl:cc:enabled"), 0);
 
     box->click();
@@ -292,7 +291,7 @@ TEST_F(DelegateTest, WithSingleClickToggleAClickOnABooleanCellWritesTheInvertedV
     const QModelIndex scan = dataCell(QStringLiteral("laser1:scan:enabled"));
     view->setCurrentIndex(scan);
     ASSERT_NE(qobject_cast<MelixCheckBox *>(view->indexWidget(scan)), nullptr);
-    settle(50);
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(receivedCount(Line::Command, "(param-set! 'laser1:scan:enabled"), 0);
 }
 

@@ -27,7 +27,6 @@
 
 using melix::NexalModel;
 using melix::NexalModelStyledItemDelegate;
-using modeltest::settle;
 using modeltest::waitFor;
 using testpeer::ModalDialogHelper;
 
@@ -415,7 +414,7 @@ TEST_F(TreeViewTrace, StringNodeAndCommandRowsOfferNoTrace)
         const QModelIndex index = row(path);
         ASSERT_TRUE(index.isValid()) << path.toStdString();
         requestMenuAt(index);
-        settle();
+        ASSERT_TRUE(melixtest::queuedEventsDelivered());
         EXPECT_FALSE(menu->isVisible()) << path.toStdString();
     }
 }

@@ -23,7 +23,6 @@
 #include <string>
 
 using melix::NexalModel;
-using modeltest::settle;
 using modeltest::waitFor;
 using testpeer::Line;
 
@@ -120,7 +119,6 @@ TEST_F(ProductTree, TheExpandedWholeTreeIsSearchedAndOnlyItsRowsOnScreenAreMonit
     const QModelIndex found = widget.treeView()->currentIndex();
     ASSERT_TRUE(found.isValid());
     EXPECT_EQ(found.data().toString(), QStringLiteral("laser4"));
-    settle();
     ASSERT_TRUE(waitFor([&] { return widget.treeView()->shownRows().contains(found); }));
     EXPECT_LE(static_cast<int>(shownParameters().size()), widget.treeView()->shownRows().size());
 

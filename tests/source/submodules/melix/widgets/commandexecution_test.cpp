@@ -43,7 +43,6 @@ using testpeer::Line;
 using testpeer::ModalDialogHelper;
 using testpeer::Reply;
 using testpeer::Verb;
-using widgettest::settle;
 using widgettest::waitFor;
 
 namespace {
@@ -262,7 +261,7 @@ TEST_F(CommandExecution, WithoutTextsTheCommandRunsWithoutAnyDialog)
     auto *store = command(QStringLiteral("laser1:dl:store"));
     QSignalSpy responses(store, &melix::NexalCommand::responseByReqId);
     ASSERT_TRUE(responses.wait(5000));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_FALSE(guard.dialogShown());
     EXPECT_EQ(handler->pendingExecutionCount(), 0);
 }
@@ -368,7 +367,7 @@ TEST_F(CommandExecution, ResponsesWithoutAConfiguredMessageShowNothing)
     NoDialogExpected guard;
     button->click();
     ASSERT_TRUE(waitFor([&] { return handler->pendingExecutionCount() == 0; }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_FALSE(guard.dialogShown());
 }
 
@@ -381,7 +380,7 @@ TEST_F(CommandExecution, CancellingTheConfirmationExecutesNothing)
                              ModalDialogHelper::ofType<melix::GenericCommandConfirmDialog>());
     button->click();
     ASSERT_TRUE(cancel.done());
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(handler->pendingExecutionCount(), 0);
     EXPECT_FALSE(anyWaitDialogVisible());
     // Something else runs afterwards: the line had its chance.
@@ -479,7 +478,7 @@ TEST_F(CommandExecution, ArgumentsFromTheDialogAreSentAndOfferedAgain)
     button->click();
     ASSERT_TRUE(again.done());
     EXPECT_EQ(offered, QStringLiteral("my setup"));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(peer->executions().size(), 1u);
     EXPECT_EQ(handler->pendingExecutionCount(), 0);
 }

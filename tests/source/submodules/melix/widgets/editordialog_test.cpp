@@ -36,7 +36,6 @@ using testpeer::Line;
 using testpeer::ModalDialogHelper;
 using testpeer::Reply;
 using testpeer::Verb;
-using widgettest::settle;
 using widgettest::waitFor;
 
 namespace {
@@ -233,7 +232,7 @@ TEST_F(EditorDialogTest, OkAfterTheControllersTextChangedOffersDiscard)
     EXPECT_EQ(changed.defaultButton, QMessageBox::Cancel);
     ASSERT_TRUE(waitFor([&] { return !dialog->isVisible(); }));
     EXPECT_EQ(dialog->result(), int(QDialog::Accepted));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(executionsOf(kWrite).empty());
 }
 
@@ -275,7 +274,7 @@ TEST_F(EditorDialogTest, AFailedComparisonReadAsksWhetherToWriteAnyway)
                                           "changes anyway"));
         EXPECT_EQ(no.defaultButton, QMessageBox::Yes);
     }
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(executionsOf(kWrite).empty());
 
     peer->script(Verb::Exec, kRead.toStdString(), Reply::error(-5, "busy"), 1);
@@ -283,7 +282,7 @@ TEST_F(EditorDialogTest, AFailedComparisonReadAsksWhetherToWriteAnyway)
     boxButton(*dialog, QDialogButtonBox::Apply)->click();
     ASSERT_TRUE(waitFor([&] { return yes.done(); }));
     ASSERT_TRUE(waitFor([&] { return !textEdit(*dialog)->document()->isModified(); }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(executionsOf(kWrite).size(), 1u);
 }
 
@@ -316,7 +315,7 @@ TEST_F(EditorDialogTest, TextBeyondLatin1IsNeitherWrittenNorExported)
     boxButton(*dialog, QDialogButtonBox::Ok)->click();
     ASSERT_TRUE(waitFor([&] { return refused.done(); }));
     EXPECT_TRUE(refused.text.contains(QString::fromUtf8("€ ✓")));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(executionsOf(kWrite).empty());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->closeAfterWrite());
@@ -403,7 +402,7 @@ TEST_F(EditorDialogTest, CancelAsksToSaveAModifiedText)
     ASSERT_TRUE(discard.done());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), int(QDialog::Rejected));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(executionsOf(kWrite).empty());
 }
 
@@ -437,7 +436,7 @@ TEST_F(EditorDialogTest, StartAsksAboutUnappliedChangesAndStopRunsAtOnce)
     pushButton(*dialog, "pushButton_start")->click();
     ASSERT_TRUE(yes.done());
     ASSERT_TRUE(waitFor([&] { return executionsOf(kStart).size() == 1; }));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(executionsOf(kStart).size(), 1u);
 }
 

@@ -30,7 +30,6 @@
 
 using namespace std::chrono_literals;
 using testpeer::Line;
-using widgettest::settle;
 using widgettest::waitFor;
 
 namespace {
@@ -299,11 +298,8 @@ TEST_F(IntegrationHandler, AHiddenWidgetSubscribesWhenFirstShown)
     auto *hidden = new ProbeParameterWidget(&form);
     hidden->setNexalObjectName(QStringLiteral("laser1:dl:tc:temp-set"));
     melix::integrateMelixObjects(&form, pool.get());
-    settle();
-    // Still nothing after a round trip on the command line.
-    auto *ref = find<melix::NexalRealParameter>("laser1:dl:tc:temp-act");
-    ASSERT_TRUE(ref->query());
-    ASSERT_TRUE(receivedOn(Line::Command, "(param-ref 'laser1:dl:tc:temp-act)"));
+    // Still nothing once a later subscription has come and gone.
+    ASSERT_TRUE(melixtest::monitorRoundTrip(*system, *peer, QStringLiteral("uptime")));
     EXPECT_EQ(peer->received(Line::Monitor).find("temp-set"), std::string::npos);
 
     form.show();
@@ -349,7 +345,7 @@ TEST_F(IntegrationHandler, QueryOnConnectQueriesBoundParametersOncePerConnection
     peer->clearTraffic();
     ASSERT_TRUE(connectSystem());
     ASSERT_TRUE(receivedOn(Line::Command, "(param-ref 'laser1:scan:amplitude)"));
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(receivedCount(Line::Command, "(param-ref 'laser1:scan:amplitude)"), 1);
 }
 
@@ -416,13 +412,13 @@ TEST_F(IntegrationHandler, ADetachedWidgetNoLongerReceivesOrSubscribes)
     auto *offset = find("laser1:scan:offset");
     ASSERT_TRUE(offset->query());
     ASSERT_TRUE(receivedOn(Line::Command, "(param-ref 'laser1:scan:offset)"));
-    settle(50);
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_TRUE(widget->values.isEmpty());
     // Hiding and showing no longer reaches the handler.
     form.hide();
     peer->clearTraffic();
     form.show();
-    settle(50);
+    ASSERT_TRUE(melixtest::monitorRoundTrip(*system, *peer, QStringLiteral("uptime")));
     EXPECT_EQ(peer->received(Line::Monitor).find("laser1:scan:offset"), std::string::npos);
 }
 
@@ -467,7 +463,7 @@ TEST_F(IntegrationHandler, AParameterDeletedWithItsTreeIsForgotten)
     EXPECT_EQ(handler->parameterUseCount(old), 0);
     ASSERT_TRUE(system->buildTreeFromXml(widgettest::testDeviceXml()));
     ASSERT_TRUE(connectSystem());
-    settle();
+    ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_EQ(receivedCount(Line::Command, "(param-ref 'laser1:scan:offset)"), 0);
 }
 

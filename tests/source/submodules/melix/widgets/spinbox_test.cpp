@@ -27,7 +27,6 @@
 #include <limits>
 #include <memory>
 
-using widgettest::settle;
 using widgettest::waitFor;
 
 namespace {
@@ -282,6 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, SpinBoxStepping,
     ::testing::Values(
         IntStepCase{"TensDigitBeyondMaximumStepsUnits", -100, 20, 15, 1, Qt::Key_Up, true, 16, 1},
+        IntStepCase{"TensDigitUpToExactlyTheMaximum", -100, 20, 10, 1, Qt::Key_Up, true, 20, 1},
+        IntStepCase{"TensDigitDownToExactlyTheMinimum", -20, 100, -10, 2, Qt::Key_Down, true, -20, 2},
         IntStepCase{"Carry", -1000, 1000, 99, 2, Qt::Key_Up, true, 100, 3},
         IntStepCase{"LeadingDigit", -1000, 1000, 5, 0, Qt::Key_Up, true, 6, 0},
         IntStepCase{"Negative", -1000, 1000, -5, 2, Qt::Key_Up, true, -4, 2},
@@ -331,7 +332,7 @@ TEST(SpinBoxWheel, AnUnfocusedBoxLeavesTheWheelToItsParents)
     const bool handled = QCoreApplication::sendEvent(w.box, &wheel);
     EXPECT_FALSE(handled);
     EXPECT_FALSE(wheel.isAccepted());
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(writes.count(), 0);
     EXPECT_DOUBLE_EQ(w.box->value(), 5.0);
     EXPECT_EQ(w.machineState(), QStringLiteral("Idle"));
@@ -428,7 +429,7 @@ TEST(SpinBoxStateMachine, LeftAndRightPostNothing)
     w.focusBox();
     QTest::keyClick(w.box, Qt::Key_Left);
     QTest::keyClick(w.box, Qt::Key_Right);
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.machineState(), QStringLiteral("Idle"));
 }
 
@@ -456,7 +457,7 @@ TEST(SpinBoxStateMachine, AValueArrivingWhileTypingIsHeldUntilEscape)
     QTest::keyClicks(w.box, "7.5");
     ASSERT_TRUE(w.waitForState("Editing"));
     w.box->nexalSetOnlyValue(2.0);
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.box->text(), QStringLiteral("7.5")) << "the typed text stays";
     EXPECT_EQ(w.machineState(), QStringLiteral("Editing"));
 
@@ -525,7 +526,7 @@ TEST(SpinBoxStateMachine, WhileSteppingDeviceValuesWaitForTheStepTimer)
 
     // The device still reports the first write's value.
     w.box->nexalSetOnlyValue(2.0);
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.box->text(), QStringLiteral("3.00"));
 
     QElapsedTimer stepped;
@@ -567,7 +568,7 @@ TEST(SpinBoxStateMachine, AnErrorLeavesTheDisplayUntilTheMachineReturnsToIdle)
     ASSERT_TRUE(w.waitForState("Committed"));
     // The write failed: its error arrives, and no value.
     w.box->nexalSetValue(0.0, QDateTime(), melix::NexalRequestError(-11, "parameter not writable"));
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.box->text(), QStringLiteral("9.00"));
     EXPECT_DOUBLE_EQ(w.box->deviceValue(), 1.0) << "an error value is not stored";
 
@@ -646,7 +647,7 @@ TEST(SpinBoxPopup, SwitchingThePopupWhileSteppingTakesEffectAfterTheStepTimer)
     ASSERT_FALSE(plain->overlay());
 
     w.box->setProperty("ValuePopupEnabled", true);
-    settle();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(w.box->stateMachine(), plain) << "not while the user steps";
     EXPECT_EQ(w.machineState(), QStringLiteral("Stepping"));
 

@@ -35,7 +35,6 @@
 
 using namespace std::chrono_literals;
 using testpeer::Line;
-using widgettest::settle;
 using widgettest::waitFor;
 
 namespace {

@@ -2,9 +2,13 @@
 #define MELIXWIDGETS_TESTS_WIDGETTESTSUPPORT_H
 
 // Shared fixtures of the widget toolkit's tests: a log capture, waits with a
-// deadline and the test device description.
+// deadline and the test device description. Checks that something does NOT
+// happen end at melixtest::roundTrip (with a system connected) or
+// melixtest::queuedEventsDelivered (without).
 
+#include "melixtest/eventloop.h"
 #include "melixtest/logcapture.h"
+#include "melixtest/roundtrip.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -23,16 +27,6 @@ using LogCapture = melixtest::LogCapture;
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Lets posted events and zero timers run for a short while (for checks that
-// something does NOT happen; the condition-based waits are used otherwise).
-inline void settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 // The description of the scripted controller's test device.

@@ -7,6 +7,7 @@
 // not connect; connectToPeer does.
 
 #include "melixtest/logcapture.h"
+#include "melixtest/roundtrip.h"
 
 #include <DeviceDescription/devicedescription.h>
 #include <MelixMain/resourcepool.h>
@@ -108,22 +109,19 @@ protected:
         return count;
     }
 
-    // One read of a probe parameter, waited for until its value has arrived.
+    // One read of a probe parameter, waited for until its result has arrived.
     // Requests and replies travel in order, so every reply to a request issued
     // before has been delivered by then.
     bool probeRoundTrip()
     {
-        auto *probe = find<melix::NexalStringParameter>(QStringLiteral("serial-number"));
-        if (!probe)
-            return false;
-        QSignalSpy arrived(probe, qOverload<QString>(&melix::NexalStringParameter::valueChanged));
-        return probe->query() && waitFor([&] { return !arrived.isEmpty(); });
+        auto *probe = find(QStringLiteral("serial-number"));
+        return probe && readAnswered(probe, 10000);
     }
 
     // Waits until the command line is quiet: the replies to every request
     // issued before have been delivered, and so have those of the requests
     // that these replies caused (such as the read that follows a write).
-    bool commandLineSettled() { return probeRoundTrip() && probeRoundTrip(); }
+    bool commandLineSettled() { return roundTrip(*system); }
 
     LogCapture log;
     std::unique_ptr<testpeer::ScriptedController> peer;
