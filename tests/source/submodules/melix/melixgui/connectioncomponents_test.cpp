@@ -398,7 +398,8 @@ TEST_F(AutosetUserLevel, NoOtherEntryIsUsedForTheDevice)
         melix::DefaultAutosetUserlevelOnConnectGuiComponent component(&pool, nullptr);
         ASSERT_TRUE(component.execute(melix::jobSetup));
         ASSERT_TRUE(connectAndWait());
-        ASSERT_TRUE(peer->waitForReceived(Line::Command, "serial-number", 5s));
+        // The read is sent from the event loop.
+        ASSERT_TRUE(waitFor([&] { return peer->received(Line::Command).find("serial-number") != std::string::npos; }));
         frameworktest::settle();
         EXPECT_EQ(peer->received(Line::Command).find("change-ul"), std::string::npos);
         EXPECT_EQ(peer->received(Line::Monitor).find("change-ul"), std::string::npos);
@@ -429,6 +430,14 @@ TEST_F(AutosetUserLevel, ARefusedPasswordIsLoggedWithoutThePassword)
         << failed.details().toStdString();
     EXPECT_FALSE(failed.details().contains(QStringLiteral("not the password")));
     EXPECT_EQ(system->userLevel(), 3);
+    // The monitoring line's change is refused too; its error telegram arrives
+    // after the command's reply and is logged by the device library.
+    ASSERT_TRUE(waitFor([&] {
+        for (const LogMessage &record : log.records())
+            if (record.text().contains(QStringLiteral("wrong password")) && record.text().startsWith(QStringLiteral("(SDK-Log)")))
+                return true;
+        return false;
+    }));
 }
 
 TEST_F(AutosetUserLevel, AnEntrySwitchedOffLogsNothingIn)
@@ -438,10 +447,12 @@ TEST_F(AutosetUserLevel, AnEntrySwitchedOffLogsNothingIn)
     melix::DefaultAutosetUserlevelOnConnectGuiComponent component(&pool, nullptr);
     ASSERT_TRUE(component.execute(melix::jobSetup));
     ASSERT_TRUE(connectAndWait());
-    ASSERT_TRUE(peer->waitForReceived(Line::Command, "serial-number", 5s));
+    // The read is sent from the event loop.
+    ASSERT_TRUE(waitFor([&] { return peer->received(Line::Command).find("serial-number") != std::string::npos; }));
     frameworktest::settle();
     EXPECT_EQ(peer->received(Line::Command).find("change-ul"), std::string::npos);
-    EXPECT_TRUE(log.records().empty());
+    for (const LogMessage &record : log.records())
+        ADD_FAILURE() << record.text().toStdString() << " - " << record.details().toStdString();
 }
 
 TEST_F(AutosetUserLevel, NeedsSystemZero)
