@@ -397,7 +397,7 @@ TEST_F(DiagnosisReportTest, ScanControlsStayOffWhenTheirReadsFail)
     for (const char *path : {"laser1:diagnosis:options:smc-scan", "laser1:diagnosis:smc-scan:active",
                              "laser1:diagnosis:options:mode-map", "laser1:diagnosis:mode-map:active"}) {
         peer->setValue(path, "#t");
-        peer->script(testpeer::Verb::ParamRef, path, testpeer::Reply::error(-10, "parameter not readable"), 1);
+        peer->script(testpeer::Verb::ParamRef, path, testpeer::Reply::error(-10, "parameter not readable"));
     }
     DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:DL")));
     ASSERT_TRUE(commandLineSettled());
