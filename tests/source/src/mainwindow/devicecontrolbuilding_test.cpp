@@ -495,8 +495,9 @@ TEST_F(DeviceControlBuildingTest, UserLevelChangesRebuildADpssHeadAndCloseLevelB
     ASSERT_TRUE(waitFor([&] { return !tabTitles().isEmpty(); }));
     system()->changeUserLevel(0, QStringLiteral("internal-pw"));
     ASSERT_TRUE(waitFor([&] { return system()->userLevel() == 0; }));
-    // The internal view of a DPSS head is the dashboard.
-    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }));
+    // The internal view of a DPSS head is the dashboard; the windows take the
+    // level once it is built.
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1 && !builder()->isBuilding(); }));
 
     auto *service = qobject_cast<ServiceWindow *>(pool()->getResourceAsQObject(18));
     ASSERT_NE(service, nullptr);
