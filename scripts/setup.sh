@@ -9,7 +9,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5serialport5-dev libqwt-qt5-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libclang-rt-14-dev
-  socat xvfb xauth tzdata
+  socat xvfb xauth libxcb1-dev tzdata
   python3-numpy python3-scipy python3-pyftpdlib
   python3
   locales

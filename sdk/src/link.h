@@ -79,10 +79,11 @@ public:
     // completions run out.
     void detach();
     // Called by the system when a new link replaces this one (which is
-    // disconnected then): the lines are closed, and the completions still
-    // under way (a refusal posted to the loop, the aborted read of a request
-    // whose line went down) still settle their requests in the system's
-    // queue, so none of them is lost or blocks the queue.
+    // disconnected then), and by a system being deleted that gives up on a
+    // controller that does not answer: the lines are closed, and the
+    // completions still under way (a refusal posted to the loop, the aborted
+    // read of a request whose line went down) still settle their requests in
+    // the system's queue, so none of them is lost or blocks the queue.
     void retire();
 
     // Plain reads under the link lock.

@@ -189,6 +189,13 @@ void d_req_queue::pump_or_pause()
 {
     if (event_loop::instance().poll_ready() == 0)
         pause_between_polls();
+    if (give_up_ == std::chrono::steady_clock::time_point::max() || std::chrono::steady_clock::now() < give_up_)
+        return;
+    give_up_ = std::chrono::steady_clock::time_point::max();
+    // The controller has had its time: the lines close as on a reply
+    // time-out, and the completions of the aborted reads settle the requests.
+    if (const std::shared_ptr<d_link> link = system_->link())
+        link->retire();
 }
 
 bool d_req_queue::settled(bool with_subscriptions) const
@@ -198,8 +205,13 @@ bool d_req_queue::settled(bool with_subscriptions) const
            (!with_subscriptions || std::all_of(subscriptions_.begin(), subscriptions_.end(), delivering));
 }
 
-void d_req_queue::cancel_all()
+void d_req_queue::cancel_all(std::chrono::steady_clock::time_point give_up)
 {
+    give_up_ = give_up;
+    struct reset_give_up {
+        d_req_queue *queue;
+        ~reset_give_up() { queue->give_up_ = std::chrono::steady_clock::time_point::max(); }
+    } reset{this};
     std::vector<std::shared_ptr<d_monitor_req>> subscriptions;
     {
         std::lock_guard<std::recursive_mutex> guard(mutex_);

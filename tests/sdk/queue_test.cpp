@@ -324,6 +324,30 @@ TEST_F(Queue, DeletingAConnectedSystemRunsItsRequestsFirst)
     EXPECT_EQ(d_system_delete(system), -8);
 }
 
+// A controller that leaves a request unanswered does not hold up the
+// deletion: after a moment its lines close as on a reply time-out (one that
+// would last an hour here), and the read on the wire and the write behind it
+// fail.
+TEST_F(Queue, DeletingASystemGivesUpOnAControllerThatDoesNotAnswer)
+{
+    struct hour_long_timeouts
+    {
+        double previous = d_link::set_timeout_scale(120.0);
+        ~hour_long_timeouts() { d_link::set_timeout_scale(previous); }
+    } timeouts;
+    connect();
+    d_set_req_cancel_mode(0);
+    const int busy = occupy_line();
+    const int write = d_request_id(d_set_param_real_async(obj("laser1:dl:cc:current-set"), 4.5));
+    ASSERT_EQ(d_system_delete(system), 0);
+    system = nullptr;
+    EXPECT_EQ(only_completion(busy).code, -25);
+    EXPECT_EQ(only_completion(write).code, -25);
+    EXPECT_NE(controller->value("laser1:dl:cc:current-set"), "4.5");
+    EXPECT_TRUE(controller->waitForClosed(Line::Command, 5s));
+    EXPECT_TRUE(controller->waitForClosed(Line::Monitor, 5s));
+}
+
 TEST_F(Queue, RebuildingTheModelEndsTheTrafficFirst)
 {
     connect();

@@ -122,8 +122,9 @@ KYRProDeviceControlBuilderComponent::KYRProDeviceControlBuilderComponent(melix::
 
 KYRProDeviceControlBuilderComponent::~KYRProDeviceControlBuilderComponent()
 {
-    // A builder that goes while its steps still wait leaves no build behind.
-    if (m_applying) {
+    // A builder that goes while its steps or its read still wait leaves no
+    // build behind.
+    if (m_applying || m_readingModel) {
         buildRunning = false;
         buildPending = false;
     }
@@ -222,12 +223,12 @@ bool KYRProDeviceControlBuilderComponent::build(QWidget *area, QString systemMod
 
 bool KYRProDeviceControlBuilderComponent::isBuilding() const
 {
-    return m_applying;
+    return m_applying || m_readingModel;
 }
 
 void KYRProDeviceControlBuilderComponent::continueBuild()
 {
-    while (!m_applying) {
+    while (!m_applying && !m_readingModel) {
         if (!buildPending) {
             buildRunning = false;
             const QList<std::function<void()>> waiting = m_afterBuild;
@@ -265,18 +266,30 @@ void KYRProDeviceControlBuilderComponent::runApplySteps()
 
 void KYRProDeviceControlBuilderComponent::buildOnce(QWidget *container, const QString &modelString)
 {
-    QString model = modelString;
     melix::AbstractSystem *system = pool ? pool->system(0) : nullptr;
-    if (system && system->isConnected()) {
-        model.clear();
-        if (m_systemModelParameter) {
-            melix::NexalRequestError error;
-            const QString value = m_systemModelParameter->synchronousGetStringParam(&error);
-            if (error.code() >= 0)
-                model = value;
-        }
+    if (!system || !system->isConnected()) {
+        interpretAndApply(container, modelString);
+        return;
     }
+    // Connected: the device's own model counts, read without waiting for
+    // it; a failed read gives the empty model. The build goes on when the
+    // answer arrives.
+    if (!m_systemModelParameter) {
+        interpretAndApply(container, QString());
+        return;
+    }
+    m_readingModel = true;
+    const QPointer<QWidget> area = container;
+    m_systemModelParameter->readAsync(
+        this, [this, area](const QVariant &value, const melix::NexalRequestError &error) {
+            m_readingModel = false;
+            interpretAndApply(area, error.code() < 0 ? QString() : value.toString());
+            continueBuild();
+        });
+}
 
+void KYRProDeviceControlBuilderComponent::interpretAndApply(QWidget *container, const QString &model)
+{
     m_currentModel = SystemModel(model, fittings(), systemUserLevel());
 
     if (!m_currentModel.conflicts().isEmpty()) {
@@ -714,25 +727,6 @@ void KYRProDeviceControlBuilderComponent::connectWindowTitles(QWidget *container
         step();
 }
 
-QString KYRProDeviceControlBuilderComponent::connectedControllerSerial() const
-{
-    // The window-name updater learns the serial number only after the
-    // connect; until then the device is asked directly, so that the windows
-    // take the settings of the controller that is connected now.
-    QString serial = m_windowNameUpdater ? m_windowNameUpdater->laserControllerSerial() : QString();
-    if (!serial.isEmpty() || !pool)
-        return serial;
-    auto *root = qobject_cast<melix::NexalObject *>(pool->system<QObject>(0));
-    auto *parameter = root ? qobject_cast<melix::NexalStringParameter *>(root->findNexalObject(
-                                 QStringLiteral("serial-number"), &melix::NexalStringParameter::staticMetaObject))
-                           : nullptr;
-    if (!parameter)
-        return serial;
-    melix::NexalRequestError error;
-    const QString value = parameter->synchronousGetStringParam(&error);
-    return error.code() < 0 ? serial : value;
-}
-
 void KYRProDeviceControlBuilderComponent::connectedToLaserController()
 {
     // Windows still being rebuilt are restored once they are rebuilt.
@@ -741,7 +735,26 @@ void KYRProDeviceControlBuilderComponent::connectedToLaserController()
 
 void KYRProDeviceControlBuilderComponent::restoreWindows()
 {
-    const QString serial = connectedControllerSerial();
+    // The window-name updater learns the serial number only after the
+    // connect; until then the device is asked, without waiting for it, so
+    // that the windows take the settings of the controller that is
+    // connected now. A failed read leaves the updater's (empty) number.
+    const QString serial = m_windowNameUpdater ? m_windowNameUpdater->laserControllerSerial() : QString();
+    auto *root = serial.isEmpty() && pool ? qobject_cast<melix::NexalObject *>(pool->system<QObject>(0)) : nullptr;
+    auto *parameter = root ? qobject_cast<melix::NexalStringParameter *>(root->findNexalObject(
+                                 QStringLiteral("serial-number"), &melix::NexalStringParameter::staticMetaObject))
+                           : nullptr;
+    if (!parameter) {
+        restoreWindows(serial);
+        return;
+    }
+    parameter->readAsync(this, [this, serial](const QVariant &value, const melix::NexalRequestError &error) {
+        restoreWindows(error.code() < 0 ? serial : value.toString());
+    });
+}
+
+void KYRProDeviceControlBuilderComponent::restoreWindows(const QString &serial)
+{
     for (const QPointer<LaserControllerSpecificWidget> &window : m_controllerWindows) {
         if (!window)
             continue;
@@ -853,11 +866,17 @@ QString KYRProDeviceControlBuilderComponent::formatNexalRequestError(const melix
 
 void KYRProDeviceControlBuilderComponent::showWarning(const QString &title, const QString &text) const
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok,
-                    pool ? pool->mainWindow() : nullptr);
+    // The box is modal but does not wait for its answer: it is asked for
+    // from the delivery of device signals (a connect, a value, a read's
+    // result), where an event loop of its own could close the program under
+    // the delivering code.
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok,
+                                pool ? pool->mainWindow() : nullptr);
     // The texts carry controller values; they are shown as they are.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }
 
 void KYRProDeviceControlBuilderComponent::_checkFirmwareVersion()
@@ -866,8 +885,15 @@ void KYRProDeviceControlBuilderComponent::_checkFirmwareVersion()
         pool->systemOrFail<QObject>(0), QStringLiteral("fw-ver"));
     if (!firmware)
         return;
-    melix::NexalRequestError error;
-    const QString version = firmware->synchronousGetStringParam(&error);
+    // Read without waiting; the answer is checked when it arrives.
+    firmware->readAsync(this, [this](const QVariant &value, const melix::NexalRequestError &error) {
+        checkFirmwareVersion(value.toString(), error);
+    });
+}
+
+void KYRProDeviceControlBuilderComponent::checkFirmwareVersion(const QString &version,
+                                                               const melix::NexalRequestError &error)
+{
     if (error.code() < 0) {
         showWarning(QStringLiteral("Firmware Version Error"),
                     QStringLiteral("Could not read the device firmware version:\n")

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -33,16 +34,21 @@ const QString pathSettingsKey = QStringLiteral("DeviceControlBuild/PathDiagnosis
 constexpr uint scopelessOptions = 0x100 | 0x400 | 0x400000;
 
 // A box whose text is never read as rich text: it may carry the controller's
-// error texts and file paths.
+// error texts and file paths. It lives on the heap, so that a parent deleted
+// while it waits for its answer takes it along (the answer is then Cancel).
 int showBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text,
             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
-    QMessageBox box(icon, title, text, buttons, parent);
-    box.setTextFormat(Qt::PlainText);
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return box.exec();
+        box->setDefaultButton(defaultButton);
+    const int answer = box->exec();
+    if (!box)
+        return QMessageBox::Cancel;
+    delete box.data();
+    return answer;
 }
 
 QString requestErrorText(const melix::NexalRequestError &error)
@@ -122,18 +128,29 @@ void DiagnosisReportWidget::updateControlGroup(QWidget *group, bool optionChecke
     group->setVisible(optionChecked && currentUserLevel() == 0);
 }
 
+void DiagnosisReportWidget::readInitialState(melix::NexalBoolParameter *parameter,
+                                             const std::function<void(bool)> &apply)
+{
+    // As for a failed read until the answer is there; read without waiting.
+    apply(false);
+    if (!parameter)
+        return;
+    parameter->readAsync(this, [apply](const QVariant &value, const melix::NexalRequestError &error) {
+        apply(error.code() >= 0 && value.toBool());
+    });
+}
+
 void DiagnosisReportWidget::wireSmcScanControls()
 {
     const QString prefix = laser.prefix();
-    melix::NexalRequestError error;
 
-    if (auto *option = deviceObject<melix::NexalBoolParameter>(
-            prefix + QStringLiteral(":diagnosis:options:smc-scan")))
-        updateControlGroup(ui->smcScanControlGroupbox, option->synchronousGetBoolParam(&error));
+    auto *option = deviceObject<melix::NexalBoolParameter>(prefix + QStringLiteral(":diagnosis:options:smc-scan"));
+    if (option)
+        readInitialState(option, [this](bool checked) { updateControlGroup(ui->smcScanControlGroupbox, checked); });
     auto *active = deviceObject<melix::NexalBoolParameter>(
         prefix + QStringLiteral(":diagnosis:smc-scan:active"));
     if (active)
-        ui->smcScanAbortButton->setEnabled(active->synchronousGetBoolParam(&error));
+        readInitialState(active, [this](bool running) { ui->smcScanAbortButton->setEnabled(running); });
 
     if (active) {
         connect(active, qOverload<bool>(&melix::NexalBoolParameter::valueChanged), this,
@@ -170,15 +187,14 @@ void DiagnosisReportWidget::wireSmcScanControls()
 void DiagnosisReportWidget::wireModeMapControls()
 {
     const QString prefix = laser.prefix();
-    melix::NexalRequestError error;
 
-    if (auto *option = deviceObject<melix::NexalBoolParameter>(
-            prefix + QStringLiteral(":diagnosis:options:mode-map")))
-        updateControlGroup(ui->modeMapControlGroupbox, option->synchronousGetBoolParam(&error));
+    auto *option = deviceObject<melix::NexalBoolParameter>(prefix + QStringLiteral(":diagnosis:options:mode-map"));
+    if (option)
+        readInitialState(option, [this](bool checked) { updateControlGroup(ui->modeMapControlGroupbox, checked); });
     auto *active = deviceObject<melix::NexalBoolParameter>(
         prefix + QStringLiteral(":diagnosis:mode-map:active"));
     if (active)
-        ui->modeMapAbortButton->setEnabled(active->synchronousGetBoolParam(&error));
+        readInitialState(active, [this](bool running) { ui->modeMapAbortButton->setEnabled(running); });
 
     if (active) {
         connect(active, qOverload<bool>(&melix::NexalBoolParameter::valueChanged), this,
@@ -302,30 +318,44 @@ void DiagnosisReportWidget::systemReportPrintResponse(QVariant value,
     if (printCommand)
         disconnect(printCommand.data(), nullptr, this, nullptr);
     setIdle();
+    // The boxes and the file dialog wait for the user in event loops of
+    // their own: they run once this delivery of the command's result is over.
     if (error.code() < 0) {
-        showBox(QMessageBox::Critical, nullptr, QStringLiteral("Failure"),
-                QStringLiteral("Error while reading %1\n\nNr: %2, Msg:%3")
-                    .arg(QStringLiteral("diagnosis report"), QString::number(error.code()),
-                         error.text()));
+        const QString text = QStringLiteral("Error while reading %1\n\nNr: %2, Msg:%3")
+                                 .arg(QStringLiteral("diagnosis report"), QString::number(error.code()),
+                                      error.text());
+        QTimer::singleShot(0, this, [text] {
+            showBox(QMessageBox::Critical, nullptr, QStringLiteral("Failure"), text);
+        });
         return;
     }
-    saveReport(report);
+    QTimer::singleShot(0, this, [this, report] { saveReport(report); });
 }
 
 void DiagnosisReportWidget::saveReport(const QByteArray &report)
 {
+    // The widget may go while a dialog waits for the user (its window closed,
+    // the program ended): nothing of it is touched afterwards.
+    const QPointer<DiagnosisReportWidget> self(this);
     QSettings *settings = pool ? pool->mainSettings() : nullptr;
     const QString directory = settings ? settings->value(pathSettingsKey).toString() : QString();
     const QString proposed = QDir(directory).filePath(
         diagnosisReportFileName(pool.data(), laser, QStringLiteral("Diagnosis_report")));
     // The overwrite question below is this widget's own.
-    const QString path = QFileDialog::getSaveFileName(
-        this,
-        QStringLiteral("Save diagnosis report for ")
-            + QStringLiteral("Laser %1").arg(laser.number()),
-        proposed, QStringLiteral("BIN (*.bin)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    QPointer<QFileDialog> dialog = new QFileDialog(
+        this, QStringLiteral("Save diagnosis report for ") + QStringLiteral("Laser %1").arg(laser.number()),
+        proposed, QStringLiteral("BIN (*.bin)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    const int accepted = dialog->exec();
+    if (!self || !dialog)
+        return;
+    const QString path = accepted == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog.data();
     if (path.isEmpty())
         return;
+    settings = pool ? pool->mainSettings() : nullptr;
     if (settings) {
         settings->setValue(pathSettingsKey, QFileInfo(path).absolutePath());
         settings->sync();
@@ -335,7 +365,7 @@ void DiagnosisReportWidget::saveReport(const QByteArray &report)
             QMessageBox::Question, nullptr, QStringLiteral("Overwrite file?"),
             QStringLiteral("The file %1 already exists, do you want to overwrite it?").arg(path),
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
-        if (answer != QMessageBox::Ok)
+        if (answer != QMessageBox::Ok || !self)
             return;
     }
     QFile file(path);

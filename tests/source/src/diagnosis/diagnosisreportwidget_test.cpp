@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -364,6 +365,88 @@ TEST_F(DiagnosisReportTest, ScanStatesProgressAndAbort)
     ASSERT_TRUE(commandLineSettled());
     EXPECT_EQ(executions("laser1:diagnosis:smc-scan:abort"), 1);
     EXPECT_EQ(executions("laser1:diagnosis:mode-map:abort"), 1);
+}
+
+// The scan controls take the controller's option and activity as reads of
+// them arrive, without waiting for them: unchanged until then.
+TEST_F(DiagnosisReportTest, ScanControlsFollowTheirReadsWhenTheyArrive)
+{
+    connectToPeer();
+    ASSERT_TRUE(waitFor([&] { return system->userLevel() == 0; }));
+    peer->setPushMode(testpeer::PushMode::Manual);
+    peer->setValue("laser1:diagnosis:options:smc-scan", "#t");
+    peer->setValue("laser1:diagnosis:smc-scan:active", "#t");
+    peer->script(testpeer::Verb::ParamRef, "laser1:diagnosis:options:smc-scan",
+                 testpeer::Reply::normal().after(2000ms), 1);
+    DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:DL")));
+    auto *group = child<QWidget>(widget, "smcScanControlGroupbox");
+    auto *abort = child<QPushButton>(widget, "smcScanAbortButton");
+    // Constructed at once, before the answers.
+    EXPECT_FALSE(group->isVisibleTo(&widget));
+    EXPECT_FALSE(abort->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return group->isVisibleTo(&widget) && abort->isEnabled(); }, 30000));
+}
+
+// Reads that fail leave the controls as for an option that is off and a scan
+// that does not run.
+TEST_F(DiagnosisReportTest, ScanControlsStayOffWhenTheirReadsFail)
+{
+    connectToPeer();
+    ASSERT_TRUE(waitFor([&] { return system->userLevel() == 0; }));
+    peer->setPushMode(testpeer::PushMode::Manual);
+    for (const char *path : {"laser1:diagnosis:options:smc-scan", "laser1:diagnosis:smc-scan:active",
+                             "laser1:diagnosis:options:mode-map", "laser1:diagnosis:mode-map:active"}) {
+        peer->setValue(path, "#t");
+        peer->script(testpeer::Verb::ParamRef, path, testpeer::Reply::error(-10, "parameter not readable"));
+    }
+    DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:DL")));
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_FALSE(child<QWidget>(widget, "smcScanControlGroupbox")->isVisibleTo(&widget));
+    EXPECT_FALSE(child<QWidget>(widget, "modeMapControlGroupbox")->isVisibleTo(&widget));
+    EXPECT_FALSE(child<QPushButton>(widget, "smcScanAbortButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(widget, "modeMapAbortButton")->isEnabled());
+}
+
+// The report's error box opens once the command's result has been
+// delivered; the widget is usable again.
+TEST_F(DiagnosisReportTest, AFailedPrintShowsTheFailureBox)
+{
+    connectToPeer();
+    peer->setValue("laser1:diagnosis:ready", "#t");
+    peer->script(testpeer::Verb::Exec, "laser1:diagnosis:print-result", testpeer::Reply::error(-13, "invalid value"));
+    DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:OPO")));
+    Answerer answers;
+    child<QPushButton>(widget, "generateReportButton")->click();
+    ASSERT_TRUE(waitFor([&] { return answers.titles.contains(QStringLiteral("Failure")); }));
+    EXPECT_EQ(answers.texts.last(), QStringLiteral("Error while reading diagnosis report\n\nNr: -13, Msg:invalid value"));
+    EXPECT_TRUE(child<QPushButton>(widget, "generateReportButton")->isEnabled());
+}
+
+// The widget deleted while the file dialog for its report waits for the user
+// (its window closed, the program ended): the dialog goes with it and
+// nothing is written.
+TEST_F(DiagnosisReportTest, TheWidgetDeletedWhileTheFileDialogIsOpen)
+{
+    connectToPeer();
+    peer->setCommandOutputBytes("laser1:diagnosis:print-result", "report");
+    peer->setValue("laser1:diagnosis:ready", "#t");
+    auto widget = std::make_unique<DiagnosisReportWidget>(pool.get(), laserOf(QStringLiteral("1:OPO")));
+    QPointer<QFileDialog> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = dialog;
+        widget.reset();
+    });
+    watch.start();
+    child<QPushButton>(*widget, "generateReportButton")->click();
+    ASSERT_TRUE(waitFor([&] { return !widget; }));
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.bin")}, QDir::Files).isEmpty());
 }
 
 TEST_F(DiagnosisReportTest, ScanOptionsFollowTheUserLevel)

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
+#include <QApplication>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -38,10 +39,28 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+// Whole-window builds take seconds on a loaded two-core machine: the
+// deadline is generous, the waits end as soon as their condition holds.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 120000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
+
+// Counts the passes of the event loop while it lives.
+class LoopPasses
+{
+public:
+    LoopPasses()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++count; });
+        m_timer.start();
+    }
+    int count = 0;
+
+private:
+    QTimer m_timer;
+};
 
 std::string quoted(const std::string &text)
 {
@@ -462,8 +481,10 @@ TEST_F(DeviceControlBuildingTest, ControllerWindowsTakeTheSanitisedSerialAndReop
 
     system()->connectAsync();
     ASSERT_TRUE(waitFor([&] { return system()->isConnected(); }));
-    EXPECT_EQ(parameters->settingsGroup(), QStringLiteral("SN_7_a"));
+    // The serial number is read without waiting; the windows are restored
+    // when it arrives.
     EXPECT_TRUE(waitFor([&] { return parameters->widget() && parameters->widget()->isVisible(); }));
+    EXPECT_EQ(parameters->settingsGroup(), QStringLiteral("SN_7_a"));
 }
 
 TEST_F(DeviceControlBuildingTest, UserLevelChangesRebuildADpssHeadAndCloseLevelBoundWindows)
@@ -474,8 +495,9 @@ TEST_F(DeviceControlBuildingTest, UserLevelChangesRebuildADpssHeadAndCloseLevelB
     ASSERT_TRUE(waitFor([&] { return !tabTitles().isEmpty(); }));
     system()->changeUserLevel(0, QStringLiteral("internal-pw"));
     ASSERT_TRUE(waitFor([&] { return system()->userLevel() == 0; }));
-    // The internal view of a DPSS head is the dashboard.
-    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }));
+    // The internal view of a DPSS head is the dashboard; the windows take the
+    // level once it is built.
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1 && !builder()->isBuilding(); }));
 
     auto *service = qobject_cast<ServiceWindow *>(pool()->getResourceAsQObject(18));
     ASSERT_NE(service, nullptr);
@@ -574,6 +596,123 @@ TEST_F(DeviceControlBuildingTest, TheLastSystemMessageShowsLiterallyAndAClickOpe
     ASSERT_NE(counter, nullptr);
     QTest::mouseClick(counter, Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return builder()->errorView()->isVisible(); }));
+}
+
+// The device's model is read without waiting for it: the event loop runs
+// on while the controller takes its time, and the view comes with the reply.
+TEST_F(DeviceControlBuildingTest, TheModelReadLeavesTheEventLoopRunning)
+{
+    peer->setValue("system-model", quoted("1:DL"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1 && !builder()->isBuilding(); }));
+
+    peer->script(testpeer::Verb::ParamRef, "system-model", testpeer::Reply::normal().after(std::chrono::milliseconds(3000)));
+    peer->setValue("system-model", quoted("1:DL 2:DL"));
+    LoopPasses passes;
+    builder()->rebuild();
+    ASSERT_TRUE(builder()->isBuilding());
+    // Passes of the event loop go on while the read is unanswered.
+    ASSERT_TRUE(waitFor([&] { return passes.count >= 10; }));
+    EXPECT_TRUE(builder()->isBuilding());
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_TRUE(waitFor([&] { return rows().size() == 2 && !builder()->isBuilding(); }));
+}
+
+// A failed read of the device's model gives the empty model: the connect
+// instructions below the earlier view, which stays.
+TEST_F(DeviceControlBuildingTest, AFailedModelReadAddsTheInstructionsBelowTheView)
+{
+    peer->setValue("system-model", quoted("1:DL"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1 && !builder()->isBuilding(); }));
+
+    peer->script(testpeer::Verb::ParamRef, "system-model", testpeer::Reply::error(-10, "parameter not readable"));
+    pushModel("1:DL 2:DL");
+    ASSERT_TRUE(waitFor([&] { return instructionLines().size() == 4 && !builder()->isBuilding(); }));
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_EQ(builder()->appliedSystemModel().lasers().keys(), (QList<uint>{1}));
+}
+
+// The firmware version is read without waiting for it.
+TEST_F(DeviceControlBuildingTest, TheFirmwareReadLeavesTheEventLoopRunning)
+{
+    peer->script(testpeer::Verb::ParamRef, "fw-ver", testpeer::Reply::normal().after(std::chrono::milliseconds(5000)));
+    peer->setValue("fw-ver", quoted("2.0.1"));
+    BoxRecorder boxes;
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return peer->received(testpeer::Line::Command).find("'fw-ver)") != std::string::npos; }));
+    LoopPasses passes;
+    ASSERT_TRUE(waitFor([&] { return passes.count >= 10; }));
+    EXPECT_TRUE(boxes.titles.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return boxes.titles.size() == 1; }));
+    EXPECT_EQ(boxes.titles.at(0), QStringLiteral("Firmware Version Mismatch"));
+}
+
+// Answers nothing: when a message box with the title shows, runs the action
+// (which here ends the main window) while the box is open.
+class WhileBoxOpen : public QObject
+{
+public:
+    WhileBoxOpen(const QString &title, std::function<void()> action)
+        : m_title(title)
+        , m_action(std::move(action))
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->windowTitle() != m_title || !m_action)
+                return;
+            const std::function<void()> action = m_action;
+            m_action = nullptr;
+            action();
+            ran = true;
+        });
+        m_timer.start();
+    }
+    bool ran = false;
+
+private:
+    QString m_title;
+    std::function<void()> m_action;
+    QTimer m_timer;
+};
+
+// The main window closed while the firmware box of a connect is open: the
+// program ends the window cleanly (no code of the connect's delivery or of
+// the builder runs on the deleted objects) and a new window works.
+TEST_F(DeviceControlBuildingTest, TheMainWindowClosedWhileTheFirmwareBoxIsOpen)
+{
+    peer->setValue("fw-ver", quoted("2.0.1"));
+    peer->setValue("system-model", quoted("1:DL"));
+    WhileBoxOpen closing(QStringLiteral("Firmware Version Mismatch"), [&] {
+        window->close();
+        delete window.data();
+    });
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return closing.ran; }));
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    peer->setValue("fw-ver", quoted("3.5.2"));
+    start(true);
+    EXPECT_TRUE(waitFor([&] { return rows().size() == 1 && !builder()->isBuilding(); }));
+}
+
+// The same for the conflict box of a model build.
+TEST_F(DeviceControlBuildingTest, TheMainWindowClosedWhileTheConflictBoxIsOpen)
+{
+    peer->setValue("system-model", quoted("1:DL 1:TA"));
+    WhileBoxOpen closing(QStringLiteral("System Model Conflict"), [&] {
+        window->close();
+        delete window.data();
+    });
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return closing.ran; }));
+    EXPECT_TRUE(window.isNull());
+
+    peer->setValue("system-model", quoted("1:DL"));
+    start(true);
+    EXPECT_TRUE(waitFor([&] { return rows().size() == 1 && !builder()->isBuilding(); }));
 }
 
 TEST(FormatNexalRequestError, KindFollowsTheSignOfTheCode)

@@ -32,6 +32,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <MelixMain/melixsettings.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,6 +56,11 @@ protected:
         // A supported firmware, so that connecting shows no box.
         peer->setValue("fw-ver", "\"3.5.0\"");
         peer->start();
+        // No model saved by an earlier test: the main settings live under
+        // the product's name, which the window's product settings make the
+        // application's name.
+        QCoreApplication::setApplicationName(QStringLiteral("KYRpro"));
+        melix::MelixSettings(melix::MainSettingsGroup).clear();
     }
 
     void TearDown() override

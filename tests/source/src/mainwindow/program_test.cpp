@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -181,6 +185,145 @@ TEST_F(ProgramTest, NeitherHostNorSavedAutoConnectStartsWithoutConnecting)
     EXPECT_FALSE(process.waitForFinished(5000)) << process.readAllStandardError().toStdString();
     EXPECT_EQ(idle.connectionCount(testpeer::Line::Command), 0);
     idle.stop();
+}
+
+// An X display of the test's own (Xvfb), on which the program's main window
+// can be asked to close as a window manager asks: a WM_DELETE_WINDOW message.
+class XDisplay
+{
+public:
+    ~XDisplay()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(10000)) {
+                m_server.kill();
+                m_server.waitForFinished(10000);
+            }
+        }
+    }
+
+    // Starts the server on a free display; its number is written to its
+    // standard output once it accepts clients.
+    bool start()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1280x1024x24")});
+        if (!m_server.waitForStarted(10000))
+            return false;
+        QByteArray number;
+        while (!number.contains('\n')) {
+            if (!m_server.waitForReadyRead(30000))
+                return false;
+            number += m_server.readAllStandardOutput();
+        }
+        m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        m_connection = xcb_connect(m_name.toLatin1().constData(), nullptr);
+        return m_connection && !xcb_connection_has_error(m_connection);
+    }
+    QString name() const { return m_name; }
+
+    // The shown top-level window whose title begins with the text; 0 when
+    // there is none (yet).
+    xcb_window_t shownWindowTitled(const QByteArray &title)
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const xcb_atom_t nameAtom = atom("_NET_WM_NAME");
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
+        if (!tree)
+            return 0;
+        xcb_window_t found = 0;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+            const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!shown)
+                continue;
+            xcb_get_property_reply_t *property = xcb_get_property_reply(
+                m_connection, xcb_get_property(m_connection, 0, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                nullptr);
+            if (property) {
+                const QByteArray text(static_cast<const char *>(xcb_get_property_value(property)),
+                                      xcb_get_property_value_length(property));
+                if (text.startsWith(title))
+                    found = children[i];
+            }
+            std::free(property);
+        }
+        std::free(tree);
+        return found;
+    }
+
+    // Asks the window to close, as a window manager does on its close button.
+    void requestClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t message;
+        std::memset(&message, 0, sizeof message);
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return value;
+    }
+
+    QProcess m_server;
+    QString m_name;
+    xcb_connection_t *m_connection = nullptr;
+};
+
+// The program ends when its main window is asked to close, also while the
+// controller leaves the reads of the connect unanswered (the reply time-out
+// would be 30 s) and the program is disconnecting from it.
+TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWhileTheControllerWithholdsItsReplies)
+{
+    XDisplay display;
+    ASSERT_TRUE(display.start());
+    testpeer::ScriptedController silent(testpeer::DeviceModel::fromString(DeviceDescription::xml().toStdString()));
+    silent.script(testpeer::Verb::Any, "", testpeer::Reply::silence());
+    silent.start();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MELIX_KYRPRO_PROGRAM),
+                  {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--cmd-port"),
+                   QString::number(silent.commandPort()), QStringLiteral("--mon-port"),
+                   QString::number(silent.monitorPort())});
+    ASSERT_TRUE(process.waitForStarted(10000));
+
+    // Connected, a read on the wire without an answer, the window shown.
+    ASSERT_TRUE(silent.waitForConnections(testpeer::Line::Monitor, 1, 60s));
+    ASSERT_TRUE(silent.waitFor([&] { return !silent.received(testpeer::Line::Command).empty(); }, 60s));
+    xcb_window_t window = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = display.shownWindowTitled("melix-kyrpro")) != 0; }, 60000));
+    display.requestClose(window);
+    ASSERT_TRUE(process.waitForFinished(60000)) << "still running after the close request";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(silent.waitForClosed(testpeer::Line::Command, 10s));
+    silent.stop();
 }
 
 } // namespace

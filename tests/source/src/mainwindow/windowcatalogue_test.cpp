@@ -18,6 +18,7 @@
 #include <MelixMain/logmessagedispatcher.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/actualnexalparameter.h>
+#include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalsystem.h>
 #include <WindowComponents/coloredribbon.h>
 #include <WindowComponents/coloredribbonwidget.h>
@@ -52,6 +53,9 @@ protected:
         melix::LogMessageDispatcher::instance()->setFatalErrorPolicy(
             melix::LogMessageDispatcher::FatalErrorIgnore);
         ASSERT_TRUE(settingsDir.isValid());
+        // A main window closed by an earlier test ended the controller's
+        // polling, as the program does when it closes.
+        melix::NexalController::instance()->initialize();
         DeviceDescription::registerResource();
         xml = DeviceDescription::xml();
         ASSERT_FALSE(xml.isEmpty());

@@ -33,7 +33,9 @@ class SystemModelFittingsObserver;
 // it hands the model to the tool windows and keeps them in step with
 // connecting, disconnecting and user-level changes. It also checks the
 // controller's firmware version after each connect and puts the system-message
-// indicator into the status bar.
+// indicator into the status bar. It never waits for the controller: its reads
+// are answered in later passes of the event loop, and its warning boxes do not
+// run event loops of their own.
 class KYRProDeviceControlBuilderComponent : public melix::BaseDeviceControlBuilder
 {
     Q_OBJECT
@@ -72,11 +74,14 @@ public:
 
     // Interprets the model (the device's own when connected), warns about
     // conflicts and applies it, or shows the connect instructions when it has
-    // no laser head. Applying a new model goes on in later passes of the
-    // event loop (see applySystemModel). A build asked for while one runs is
-    // done right after it, with the newest model. Always true.
+    // no laser head. When connected, the device's model is read without
+    // waiting for it and the build goes on when it arrives (a failed read
+    // gives the empty model); applying a new model goes on in later passes
+    // of the event loop (see applySystemModel). A build asked for while one
+    // runs is done right after it, with the newest model. Always true.
     bool build(QWidget *area, QString systemModel) override;
-    // Whether a model is being applied (steps still to run).
+    // Whether a build is under way: the device's model being read or a
+    // model being applied (steps still to run).
     bool isBuilding() const;
     // Runs work once no build runs or waits: now, or after the last step of
     // the builds under way.
@@ -148,12 +153,21 @@ public slots:
     void connectedToLaserController();
 
 private slots:
+    // Reads "fw-ver" without waiting; the answer is checked when it arrives.
     void _checkFirmwareVersion();
     void _systemModelInfluencesChanged();
     void updateMainWindowTitle(const QString &identifier);
 
 private:
+    // Starts one build: with the given model when not connected, else with
+    // the device's, once it is read.
     void buildOnce(QWidget *container, const QString &modelString);
+    // The rest of a build: interpret, warn about conflicts, apply or show
+    // the connect instructions.
+    void interpretAndApply(QWidget *container, const QString &model);
+    // The firmware check on the read's outcome: a box for a failed read and
+    // for a version outside the supported one.
+    void checkFirmwareVersion(const QString &version, const melix::NexalRequestError &error);
     // Runs the builds asked for meanwhile and, once none is left, ends the
     // build and runs the work that waited for it.
     void continueBuild();
@@ -165,14 +179,16 @@ private:
     void updateControllerWindow(LaserControllerSpecificWidget *window);
     void updateScopeEnginesAndMenu();
     void registerLaserWindow(LaserHeadSpecificWidget *window, int laser);
-    // Settings group, geometry and shown state of every listed window.
+    // Settings group, geometry and shown state of every listed window, with
+    // the connected controller's serial number (read first when the
+    // window-name updater does not know it yet).
     void restoreWindows();
+    void restoreWindows(const QString &serial);
     void adaptWindowsToUserLevel(int level);
     void showConnectInstructions(QWidget *container);
     void createErrorIndicator();
     QMap<int, bool> fittings() const;
     int systemUserLevel() const;
-    QString connectedControllerSerial() const;
     LaserWindowList laserWindowList(int resource) const;
     void showWarning(const QString &title, const QString &text) const;
     template <typename T>
@@ -199,6 +215,8 @@ private:
     // The steps of the model being applied, and work waiting for the build.
     QList<std::function<void()>> m_applySteps;
     bool m_applying = false;
+    // The device's model is being read for a build.
+    bool m_readingModel = false;
     QList<std::function<void()>> m_afterBuild;
 };
 

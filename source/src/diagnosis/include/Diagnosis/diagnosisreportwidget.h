@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -27,7 +28,9 @@ class ResourcePool;
 // abort the two long scans, and presses "Generate Diagnosis Report": the
 // diagnosis is started, the report fetched once the controller says it is
 // ready, and its bytes are written unchanged to a file the user chooses.
-// Announces when its window is closed.
+// Announces when its window is closed. The scan controls take the
+// controller's states as reads of them arrive, without waiting for them, and
+// the dialogs that follow a fetched report open after its delivery.
 class DiagnosisReportWidget : public QWidget
 {
     Q_OBJECT
@@ -59,6 +62,9 @@ private:
     // visibility of its control group.
     void wireSmcScanControls();
     void wireModeMapControls();
+    // Applies false at once and the parameter's value once a read of it,
+    // made without waiting, arrives (false when the read fails).
+    void readInitialState(melix::NexalBoolParameter *parameter, const std::function<void(bool)> &apply);
     void updateControlGroup(QWidget *group, bool optionChecked);
     // The current user level of device system 0; 4 (read only) without one.
     int currentUserLevel() const;

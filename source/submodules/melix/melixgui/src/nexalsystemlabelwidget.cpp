@@ -10,6 +10,8 @@
 #include <MelixNexal/systemidentity.h>
 
 #include <QMessageBox>
+#include <QTimer>
+#include <QPointer>
 
 namespace melix {
 
@@ -102,14 +104,19 @@ void NexalSystemLabelWidget::systemLabelChangedSlot(QString value, QDateTime,
                                                     NexalRequestError error)
 {
     if (error.code() < 0) {
-        // The error text comes from the controller: shown as it is, never as markup.
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"),
-                        QStringLiteral("Cannot set system label\nError-Nr: %1 Error-Msg: %2")
-                            .arg(error.code())
-                            .arg(error.text()),
-                        QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        // The error text comes from the controller: shown as it is, never as
+        // markup. The box waits for the user in an event loop of its own: it
+        // opens once this delivery of the value is over.
+        const QString text = QStringLiteral("Cannot set system label\nError-Nr: %1 Error-Msg: %2")
+                                 .arg(error.code())
+                                 .arg(error.text());
+        QTimer::singleShot(0, this, [this, text] {
+            QPointer<QMessageBox> box =
+                new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, this);
+            box->setTextFormat(Qt::PlainText);
+            box->exec();
+            delete box.data();
+        });
         return;
     }
     ui->label_systemlabel->setText(value);

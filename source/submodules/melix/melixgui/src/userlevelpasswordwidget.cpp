@@ -12,6 +12,8 @@
 
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTimer>
+#include <QPointer>
 
 namespace melix {
 
@@ -146,10 +148,14 @@ void UserlevelPasswordWidget::refreshAutoLoginLabel()
 
 void UserlevelPasswordWidget::showFailure(const QString &text)
 {
-    // Error texts come from the controller: shown as they are, never as markup.
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Failure"), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // Error texts come from the controller: shown as they are, never as
+    // markup. On the heap: deleted with the widget should that go while the
+    // box waits for its answer.
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Failure"), text,
+                                                QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    delete box.data();
 }
 
 void UserlevelPasswordWidget::_execChangeUl()
@@ -221,15 +227,20 @@ void UserlevelPasswordWidget::_deleteUl3Passoword()
 
 void UserlevelPasswordWidget::_changeUl3PwResponse(QVariant, NexalRequestError error)
 {
+    // The boxes wait for the user in event loops of their own: they open
+    // once this delivery of the command's result is over.
     if (error.code() < 0) {
-        showFailure(QStringLiteral("Could not change password for userlevel USER: '%1'")
-                        .arg(error.text()));
+        const QString text = QStringLiteral("Could not change password for userlevel USER: '%1'").arg(error.text());
+        QTimer::singleShot(0, this, [this, text] { showFailure(text); });
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Done"),
-                    QStringLiteral("The new password for userlevel USER has been set"),
-                    QMessageBox::Ok, this);
-    box.exec();
+    QTimer::singleShot(0, this, [this] {
+        QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, QStringLiteral("Done"),
+                                                    QStringLiteral("The new password for userlevel USER has been set"),
+                                                    QMessageBox::Ok, this);
+        box->exec();
+        delete box.data();
+    });
 }
 
 void UserlevelPasswordWidget::_serialNumberChanged(QString value)

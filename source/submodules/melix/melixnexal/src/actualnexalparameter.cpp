@@ -5,6 +5,7 @@
 
 #include <MelixMain/logmessage.h>
 
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <climits>
@@ -36,8 +37,11 @@ bool emitTyped(Param *typed, const QVariant *value, const QDateTime &timestamp,
 {
     if (value) {
         const T converted = qvariant_cast<T>(*value);
+        // A receiver may delete the parameter.
+        const QPointer<Param> self(typed);
         emit typed->valueChanged(converted);
-        emit typed->valueChanged(converted, timestamp, error, requestType);
+        if (self)
+            emit typed->valueChanged(converted, timestamp, error, requestType);
     } else {
         emit typed->valueChanged(T(), QDateTime(), error, requestType);
     }
@@ -52,7 +56,19 @@ ActualNexalParameter::ActualNexalParameter(QObject *parent, d_object *sdkObject,
 {
 }
 
-ActualNexalParameter::~ActualNexalParameter() = default;
+ActualNexalParameter::~ActualNexalParameter()
+{
+    // Reads still waiting hear that they will get no result, on a later pass
+    // of the event loop (never from inside this destructor).
+    for (const PendingRead &read : qAsConst(m_pendingReads)) {
+        if (!read.context)
+            continue;
+        const ReadResult done = read.done;
+        QTimer::singleShot(0, read.context.data(), [done] {
+            done(QVariant(), NexalRequestError(-26, QStringLiteral("Request canceled")));
+        });
+    }
+}
 
 int ActualNexalParameter::dType() const
 {
@@ -208,6 +224,18 @@ bool ActualNexalParameter::query()
     return false;
 }
 
+void ActualNexalParameter::readAsync(QObject *context, ReadResult done)
+{
+    if (!context || !done)
+        return;
+    if (d_req *request = d_get_param_async(sdkObject())) {
+        m_pendingReads.insert(d_request_id(request), PendingRead{context, std::move(done)});
+        return;
+    }
+    const NexalRequestError error(-10000, QStringLiteral("Cannot query parameter '%1'").arg(fullName()));
+    QTimer::singleShot(0, context, [done, error] { done(QVariant(), error); });
+}
+
 void ActualNexalParameter::queryUntilSuccessOrTimeout()
 {
     m_retryTicks = 1;
@@ -310,13 +338,26 @@ bool ActualNexalParameter::emitTypedSignals(const QVariant *value, const QDateTi
 void ActualNexalParameter::_propagateError(const NexalRequestError &error,
                                            NexalParameterRequestType requestType)
 {
-    if (!emitTypedSignals(nullptr, QDateTime(), error, requestType))
-        return;
+    propagateError(error, requestType, true);
+}
+
+bool ActualNexalParameter::propagateError(const NexalRequestError &error,
+                                          NexalParameterRequestType requestType, bool logged)
+{
+    // A receiver may delete the parameter.
+    const QPointer<ActualNexalParameter> self(this);
+    if (!emitTypedSignals(nullptr, QDateTime(), error, requestType) || !self)
+        return false;
     emit NexalParameter::valueChanged(QVariant(), QDateTime(), error, requestType);
-    LogMessage(LogMessage::Warning)
-        .setText(QStringLiteral("Request error for '%1'").arg(fullName()))
-        .setDetails(QStringLiteral("ErrorCode:%1 ErrorMessage:%2").arg(error.code()).arg(error.text()))
-        .publish();
+    if (!self)
+        return false;
+    if (logged) {
+        LogMessage(LogMessage::Warning)
+            .setText(QStringLiteral("Request error for '%1'").arg(fullName()))
+            .setDetails(QStringLiteral("ErrorCode:%1 ErrorMessage:%2").arg(error.code()).arg(error.text()))
+            .publish();
+    }
+    return true;
 }
 
 void ActualNexalParameter::_handleNexalEvent(NexalEvent *event)
@@ -328,17 +369,29 @@ void ActualNexalParameter::_handleNexalEvent(NexalEvent *event)
         requestType = NexalParameterRequestType::OTHER;
     }
 
+    // A read of readAsync: its caller hears the outcome once the value
+    // signals have gone out, and its failure is not logged here.
+    const PendingRead read = m_pendingReads.take(event->requestId());
+    const bool awaited = bool(read.done);
+    const auto answer = [&read](const QVariant &value, const NexalRequestError &outcome) {
+        if (read.context && read.done)
+            read.done(value, outcome);
+    };
+    // Receivers of the signals below may delete the parameter; nothing of it
+    // is touched afterwards.
+    const QPointer<ActualNexalParameter> self(this);
+
     const NexalRequestError error = event->error();
     if (error.code() < 0) {
-        _propagateError(error, requestType);
-        if (error.code() == -25)
+        if (propagateError(error, requestType, !awaited) && error.code() == -25)
             m_retryTimer.stop();
+        answer(QVariant(), error);
         return;
     }
 
     if (requestType == NexalParameterRequestType::SET) {
-        if (error.code() > 0)
-            _propagateError(error, requestType);
+        if (error.code() > 0 && !propagateError(error, requestType, true))
+            return;
         // The device may have clipped or ignored the value: read back what it
         // holds now; that value arrives as a get result.
         query();
@@ -350,20 +403,23 @@ void ActualNexalParameter::_handleNexalEvent(NexalEvent *event)
         // A successful read whose value does not fit this side's type (an
         // integer beyond 32 bits, for example) is reported, not dropped.
         if (error.code() == 0) {
-            _propagateError(
-                NexalRequestError(-10000, QStringLiteral("Cannot convert parameter value")),
-                requestType);
+            const NexalRequestError unconvertible(-10000, QStringLiteral("Cannot convert parameter value"));
+            propagateError(unconvertible, requestType, !awaited);
+            answer(QVariant(), unconvertible);
+            return;
         }
+        answer(QVariant(), error);
         return;
     }
 
-    if (!emitTypedSignals(&value, event->timestamp(), error, requestType))
-        return;
-    emit NexalParameter::valueChanged(value);
-    emit NexalParameter::valueChanged(value, event->timestamp(), error, requestType);
-
-    if (m_retryTimer.isActive())
-        m_retryTimer.stop();
+    if (emitTypedSignals(&value, event->timestamp(), error, requestType) && self) {
+        emit NexalParameter::valueChanged(value);
+        if (self)
+            emit NexalParameter::valueChanged(value, event->timestamp(), error, requestType);
+        if (self && m_retryTimer.isActive())
+            m_retryTimer.stop();
+    }
+    answer(value, error);
 }
 
 bool ActualNexalParameter::connectTypedOrGeneral(const QObject *object, const char *member,

@@ -1,5 +1,6 @@
 #include "MelixNexal/nexalsystem.h"
 
+#include "MelixNexal/actualnexalparameter.h"
 #include "MelixNexal/nexalcontroller.h"
 #include "MelixNexal/nexalevent.h"
 #include "MelixNexal/nexalimplhelper.h"
@@ -194,8 +195,11 @@ bool NexalSystem::connect()
             .publish();
         return false;
     }
+    // The connect waits for the controller anyway: the user level is read
+    // with it, so that the announcement finds it.
+    const int level = d_user_level(sdkObject());
     if (m_autoTreeUserlevel != -1) {
-        if (d_user_level(sdkObject()) < m_autoTreeUserlevel)
+        if (level < m_autoTreeUserlevel)
             d_reset_availability(sdkObject());
         else
             adaptTree();
@@ -282,16 +286,84 @@ QString NexalSystem::connectionString() const
 
 int NexalSystem::userLevel() const
 {
-    if (m_cachedUserLevel == -1 && !m_userLevelUnreadable) {
-        m_cachedUserLevel = d_user_level(sdkObject());
-        // While connected the SDK reads the level from the controller when it
-        // has none; should that fail, it would be read again, synchronously,
-        // for every object whose state or visibility is worked out. The level
-        // stays unknown until the cache is cleared.
-        if (m_cachedUserLevel == -1 && isConnected())
-            m_userLevelUnreadable = true;
+    if (m_cachedUserLevel != -1 || m_userLevelUnreadable)
+        return m_cachedUserLevel;
+    // While connected the SDK asks the controller for the level when it holds
+    // none, and would wait for the answer here: the level is read without
+    // waiting instead and stays unknown until it arrives.
+    if (isConnected() && !sdkHoldsUserLevel()) {
+        readUserLevel();
+        return -1;
     }
+    return readUserLevelNow();
+}
+
+int NexalSystem::readUserLevelNow() const
+{
+    if (m_cachedUserLevel != -1 || m_userLevelUnreadable)
+        return m_cachedUserLevel;
+    m_cachedUserLevel = d_user_level(sdkObject());
+    // A level the connected controller did not tell stays unknown until the
+    // cache is cleared; it is not asked for again for every object whose
+    // state or visibility is worked out.
+    if (m_cachedUserLevel == -1 && isConnected())
+        m_userLevelUnreadable = true;
     return m_cachedUserLevel;
+}
+
+bool NexalSystem::sdkHoldsUserLevel() const
+{
+    d_object *level = d_find_object(sdkObject(), "ul");
+    if (!level || d_object_type(level) != 0 || d_param_type(level) != D_VALUE_INT)
+        return true;
+    const d_value *cached = d_get_param_cached(level);
+    return cached && d_value_type(cached) == D_VALUE_INT;
+}
+
+void NexalSystem::readUserLevel() const
+{
+    if (m_userLevelReadPending)
+        return;
+    auto *parameter = qobject_cast<NexalIntParameter *>(
+        findNexalObject(QStringLiteral("ul"), &NexalIntParameter::staticMetaObject));
+    auto *self = const_cast<NexalSystem *>(this);
+    if (!parameter) {
+        m_userLevelUnreadable = true;
+        return;
+    }
+    m_userLevelReadPending = true;
+    const int generation = m_userLevelGeneration;
+    parameter->readAsync(self, [self, generation](const QVariant &, const NexalRequestError &error) {
+        self->userLevelRead(generation, error);
+    });
+}
+
+void NexalSystem::userLevelRead(int generation, const NexalRequestError &error)
+{
+    // A read from before the cache was last cleared tells nothing any more.
+    if (generation != m_userLevelGeneration)
+        return;
+    m_userLevelReadPending = false;
+    if (error.code() < 0 || !isConnected() || !sdkHoldsUserLevel()) {
+        m_userLevelUnreadable = true;
+        return;
+    }
+    const int level = userLevel();
+    if (level == -1)
+        return;
+    // The level arrived after the objects took their states without it.
+    const QPointer<NexalSystem> self(this);
+    emit userLevelChanged(level);
+    if (self)
+        updateObjectStates(NexalUpdateUserLevelOrTree);
+}
+
+void NexalSystem::forgetUserLevel()
+{
+    m_cachedUserLevel = -1;
+    m_userLevelUnreadable = false;
+    m_userLevelReadPending = false;
+    ++m_userLevelGeneration;
 }
 
 QString NexalSystem::userLevelName(int level) const
@@ -351,25 +423,30 @@ NexalRequestError NexalSystem::changeUserLevel(int level, const QString &passwor
                                    "controller; only Latin-1 characters are allowed"));
     }
 
+    // The change itself waits for the controller; so do the reads of the
+    // level around it.
     emit userLevelChanging(true);
-    const int before = userLevel();
-    m_cachedUserLevel = -1;
-    m_userLevelUnreadable = false;
+    const int before = readUserLevelNow();
+    forgetUserLevel();
 
     const QByteArray passwordBytes = password.toLatin1();
     const int code =
         d_change_user_level(sdkObject(), static_cast<unsigned>(level), passwordBytes.constData());
 
-    if (m_autoTreeUserlevel != -1 && code == 0 && userLevel() != before) {
-        if (userLevel() < m_autoTreeUserlevel)
+    const int after = readUserLevelNow();
+    if (m_autoTreeUserlevel != -1 && code == 0 && after != before) {
+        if (after < m_autoTreeUserlevel)
             d_reset_availability(sdkObject());
         else
             adaptTree();
     }
 
+    const QPointer<NexalSystem> self(this);
     emit userLevelChanging(false);
-    emit userLevelChanged(userLevel());
-    if (code == 0)
+    if (!self)
+        return NexalRequestError(code, userLevelChangeMessage(code));
+    emit userLevelChanged(readUserLevelNow());
+    if (self && code == 0)
         updateObjectStates(NexalUpdateUserLevelOrTree);
     return NexalRequestError(code, userLevelChangeMessage(code));
 }
@@ -442,24 +519,28 @@ void NexalSystem::_handleNexalEvent(NexalEvent *event)
     const NexalRequestError error = event->error();
     const NexalRequestType type = event->requestType();
 
+    // Receivers may run event loops in which the system is deleted.
+    const QPointer<NexalSystem> self(this);
     if (error.code() < 0) {
         switch (type) {
         case NexalRequestType::CONNECT:
             emit connectionChanged(true, error);
-            emit connectingError(error);
+            if (self)
+                emit connectingError(error);
             logRequestError(error);
             return;
         case NexalRequestType::DISCONNECT:
             // The line stays as it was; a later loss of it was not asked for.
             m_disconnectRequested = false;
             emit connectionChanged(false, error);
-            emit disconnectingError(error);
+            if (self)
+                emit disconnectingError(error);
             logRequestError(error);
             return;
         case NexalRequestType::ADAPT_TREE:
             // A failed adaptation does not hold up the connect it belongs to.
             if (m_adaptingAfterConnect)
-                completeConnect();
+                readUserLevelThenCompleteConnect();
             return;
         default:
             logRequestError(error);
@@ -469,17 +550,18 @@ void NexalSystem::_handleNexalEvent(NexalEvent *event)
 
     switch (type) {
     case NexalRequestType::CONNECT:
+        ++m_connectGeneration;
         if (m_autoTreeUserlevel != -1) {
             m_adaptingAfterConnect = true;
             if (!d_adapt_tree_async(sdkObject()))
-                completeConnect();
+                readUserLevelThenCompleteConnect();
             return;
         }
-        completeConnect();
+        readUserLevelThenCompleteConnect();
         return;
     case NexalRequestType::ADAPT_TREE:
         if (m_adaptingAfterConnect)
-            completeConnect();
+            readUserLevelThenCompleteConnect();
         else
             updateObjectStates(NexalUpdateUserLevelOrTree);
         return;
@@ -499,9 +581,31 @@ void NexalSystem::_handleNexalEvent(NexalEvent *event)
     }
 }
 
+void NexalSystem::readUserLevelThenCompleteConnect()
+{
+    // The objects take their states from the user level when the connect is
+    // announced: the level is read first, without waiting for it. A level
+    // that cannot be read does not hold up the connect; it stays unknown.
+    m_adaptingAfterConnect = false;
+    auto *parameter = qobject_cast<NexalIntParameter *>(
+        findNexalObject(QStringLiteral("ul"), &NexalIntParameter::staticMetaObject));
+    if (!parameter || sdkHoldsUserLevel()) {
+        completeConnect();
+        return;
+    }
+    const int generation = m_connectGeneration;
+    parameter->readAsync(this, [this, generation](const QVariant &, const NexalRequestError &error) {
+        if (generation != m_connectGeneration)
+            return;
+        completeConnect();
+        m_userLevelUnreadableAtConnect = error.code() < 0;
+    });
+}
+
 void NexalSystem::completeConnect()
 {
     m_adaptingAfterConnect = false;
+    m_userLevelUnreadableAtConnect = false;
     m_lastConnectionState = true;
     m_deliveryTimer.start(0, this);
     m_watchTimer.start(kWatchPeriodMs, this);
@@ -511,7 +615,10 @@ void NexalSystem::customEvent(QEvent *event)
 {
     if (event->type() == NexalSystemCommunicationEvent::Type) {
         const auto *traffic = static_cast<NexalSystemCommunicationEvent *>(event);
+        const QPointer<NexalSystem> self(this);
         emit connectionActivity();
+        if (!self)
+            return;
         if (traffic->isMonitoringLine())
             emit plainDeviceCommunicationMonitoringLine(traffic->isReceived(), traffic->text());
         else
@@ -549,22 +656,44 @@ void NexalSystem::_handleConnectionChangeInCleanContext(bool connection_state)
 
 void NexalSystem::deliverConnectionChange(bool connectionState)
 {
-    m_cachedUserLevel = -1;
-    m_userLevelUnreadable = false;
+    forgetUserLevel();
+    // A level the connect could not read is not asked for again for every
+    // object whose state is worked out now.
+    if (connectionState && m_userLevelUnreadableAtConnect && isConnected())
+        m_userLevelUnreadable = true;
+    m_userLevelUnreadableAtConnect = false;
+    // Receivers may run event loops in which the system is deleted; nothing
+    // of it is touched afterwards.
+    const QPointer<NexalSystem> self(this);
     if (connectionState) {
         emit connectionChanged(true, NexalRequestError(0, QString()));
+        if (!self)
+            return;
         emit connected();
+        if (!self)
+            return;
         updateObjectStates(NexalUpdateConnected);
+        if (!self)
+            return;
         emit connectedToggled(true);
         return;
     }
     emit connectionChanged(false, NexalRequestError(0, QString()));
+    if (!self)
+        return;
     emit disconnected();
-    if (m_disconnectRequested)
+    if (!self)
+        return;
+    if (m_disconnectRequested) {
         m_disconnectRequested = false;
-    else
+    } else {
         emit connectionLost();
+        if (!self)
+            return;
+    }
     updateObjectStates(NexalUpdateDisconnected);
+    if (!self)
+        return;
     emit connectedToggled(false);
 }
 

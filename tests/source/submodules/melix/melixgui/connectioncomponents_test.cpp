@@ -9,11 +9,13 @@
 #include <MelixMain/melixsettings.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixMain/userlevelsettings.h>
+#include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalsystem.h>
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -333,7 +335,50 @@ TEST_F(AutosetUserLevel, SetupWhileConnectedActsAtOnce)
     ASSERT_TRUE(connectAndWait());
     melix::DefaultAutosetUserlevelOnConnectGuiComponent component(&pool, nullptr);
     ASSERT_TRUE(component.execute(melix::jobSetup));
-    EXPECT_EQ(system->userLevel(), 2) << "the change is synchronous";
+    // The serial number is read without waiting; the login follows its answer.
+    EXPECT_TRUE(waitFor([&] { return system->userLevel() == 2; }));
+}
+
+// The serial number read leaves the event loop running while the controller
+// takes its time; the login follows the answer.
+TEST_F(AutosetUserLevel, TheSerialNumberReadLeavesTheEventLoopRunning)
+{
+    store(QString::fromLatin1(Serial), 2, QString::fromLatin1(Password));
+    melix::DefaultAutosetUserlevelOnConnectGuiComponent component(&pool, nullptr);
+    ASSERT_TRUE(component.execute(melix::jobSetup));
+    peer->script(testpeer::Verb::ParamRef, "serial-number", testpeer::Reply::normal().after(3000ms), 1);
+    ASSERT_TRUE(connectAndWait());
+    ASSERT_TRUE(waitFor([&] { return peer->received(Line::Command).find("'serial-number)") != std::string::npos; }));
+    int passes = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++passes; });
+    ticker.start();
+    ASSERT_TRUE(waitFor([&] { return passes >= 10; }));
+    EXPECT_EQ(system->userLevel(), 3);
+    EXPECT_TRUE(waitFor([&] { return system->userLevel() == 2; }, 30000));
+}
+
+// A serial number read that fails logs nobody in. The read of another
+// parameter, answered after it, shows that its answer has been handled.
+TEST_F(AutosetUserLevel, AFailedSerialNumberReadLogsNobodyIn)
+{
+    store(QString::fromLatin1(Serial), 2, QString::fromLatin1(Password));
+    melix::DefaultAutosetUserlevelOnConnectGuiComponent component(&pool, nullptr);
+    ASSERT_TRUE(component.execute(melix::jobSetup));
+    peer->script(testpeer::Verb::ParamRef, "serial-number",
+                 testpeer::Reply::error(testpeer::errors::kNotReadable, "parameter not readable"), 1);
+    ASSERT_TRUE(connectAndWait());
+    ASSERT_TRUE(waitFor([&] { return peer->received(Line::Command).find("'serial-number)") != std::string::npos; }));
+    auto *label = qobject_cast<melix::NexalStringParameter *>(
+        system->findNexalObject(QStringLiteral("system-label"), &melix::NexalStringParameter::staticMetaObject));
+    ASSERT_NE(label, nullptr);
+    QSignalSpy answered(label, qOverload<QString>(&melix::NexalStringParameter::valueChanged));
+    ASSERT_TRUE(label->query());
+    ASSERT_TRUE(waitFor([&] { return !answered.isEmpty(); }));
+    EXPECT_EQ(peer->received(Line::Command).find("change-ul"), std::string::npos);
+    EXPECT_EQ(system->userLevel(), 3);
+    EXPECT_TRUE(log.withText(QStringLiteral("Userlevel successfully autoset to 'MAINTENANCE'")).empty());
 }
 
 // Only the reported serial number's own entry logs a device in; stored

@@ -28,8 +28,14 @@ public:
     virtual void _setup();
 
 public slots:
-    // Reads the device's serial number and applies its stored user level.
+    // Reads the device's serial number, without waiting for it, and applies
+    // its stored user level once it arrives.
     virtual void _nexalSystemConnected();
+
+private:
+    // Logs in to the level stored for the serial number, when there is one
+    // and the system is still connected.
+    void autosetUserLevel(const QString &serialNumber);
 };
 
 } // namespace melix

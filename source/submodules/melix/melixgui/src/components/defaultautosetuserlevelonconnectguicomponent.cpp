@@ -61,16 +61,24 @@ void DefaultAutosetUserlevelOnConnectGuiComponent::_nexalSystemConnected()
     if (!system)
         return;
 
-    // The serial number the device reports; empty when it has none or it
-    // cannot be read.
-    QString serialNumber;
-    if (auto *parameter = qobject_cast<NexalStringParameter *>(system->findNexalObject(
-            QStringLiteral("serial-number"), &NexalStringParameter::staticMetaObject))) {
-        NexalRequestError error;
-        const QString value = parameter->synchronousGetStringParam(&error);
+    // The serial number the device reports, read without waiting for it; the
+    // login follows its answer. None (no parameter, a failed read) means no
+    // login.
+    auto *parameter = qobject_cast<NexalStringParameter *>(system->findNexalObject(
+        QStringLiteral("serial-number"), &NexalStringParameter::staticMetaObject));
+    if (!parameter)
+        return;
+    parameter->readAsync(this, [this](const QVariant &value, const NexalRequestError &error) {
         if (error.code() >= 0)
-            serialNumber = value;
-    }
+            autosetUserLevel(value.toString());
+    });
+}
+
+void DefaultAutosetUserlevelOnConnectGuiComponent::autosetUserLevel(const QString &serialNumber)
+{
+    AbstractSystem *system = pool ? pool->system(0) : nullptr;
+    if (!system || !system->isConnected())
+        return;
 
     // Only the device's own entry counts. The device-independent entry (the
     // one of the empty serial number) is never used for a device on its own:

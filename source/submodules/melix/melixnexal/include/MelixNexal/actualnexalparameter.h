@@ -5,8 +5,12 @@
 
 #include <QBasicTimer>
 #include <QByteArray>
+#include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 namespace melix {
 
@@ -40,6 +44,17 @@ public:
 
     // Stops the query retry without any other effect.
     void stopQueryRetry() override;
+
+    // The outcome of one read: the value (invalid on failure) and the
+    // request error (code below 0: the read failed).
+    using ReadResult = std::function<void(const QVariant &value, const melix::NexalRequestError &error)>;
+    // Reads the device value without waiting for it: done runs once, on a
+    // later pass of the event loop, with the value and the outcome, unless
+    // context is gone by then. A read that cannot be sent, fails, times out
+    // or is cut short by the parameter's deletion reaches done as a failure;
+    // such a failure is handed over, not logged. A value that arrives also
+    // reaches the parameter's value signals, as every read's does.
+    void readAsync(QObject *context, ReadResult done);
 
     // The one SDK subscription of this parameter. True when the SDK returned
     // a subscription handle, respectively ended it.
@@ -75,6 +90,10 @@ protected:
                                const char *setter);
 
 private:
+    // _propagateError with or without the log record; false when the
+    // parameter was deleted by a receiver (or its class does not fit).
+    bool propagateError(const melix::NexalRequestError &error,
+                        melix::NexalParameterRequestType requestType, bool logged);
     // Emits the typed signals of this parameter's class: with value, the
     // one-argument and the four-argument forms of the value converted to the
     // type; without (null), the four-argument form with the type's empty
@@ -86,6 +105,14 @@ private:
     // Paces the repeated queries of a parameter that waits for its first value.
     QBasicTimer m_retryTimer;
     int m_retryTicks = 0;
+
+    // The reads of readAsync still waiting for their result, by request id.
+    struct PendingRead
+    {
+        QPointer<QObject> context;
+        ReadResult done;
+    };
+    QHash<int, PendingRead> m_pendingReads;
 };
 
 class NexalBoolParameter : public ActualNexalParameter

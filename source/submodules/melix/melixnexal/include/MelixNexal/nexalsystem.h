@@ -62,6 +62,12 @@ public:
     QString connectionString() const override;
 
     // ---- user level and tree adaptation ----
+    // The cached level. An asynchronous connect reads it, without waiting,
+    // before the connection is announced. Should the SDK hold none later
+    // while connected, it is read without waiting: -1 (unknown) until it
+    // arrives, then userLevelChanged and a state update of every object
+    // announce it. A level that cannot be read stays unknown until the next
+    // connection change or user-level change.
     int userLevel() const override;
     QString userLevelName(int level) const override;
     // -1 when the tree follows no user level.
@@ -107,7 +113,21 @@ private slots:
 
 private:
     void deliverConnectionChange(bool connectionState);
+    // Reads the user level (when the SDK does not hold it) without waiting,
+    // then completes the connect.
+    void readUserLevelThenCompleteConnect();
     void completeConnect();
+    // Whether the SDK can tell the user level without asking the controller
+    // (also when there is no "ul" parameter to ask).
+    bool sdkHoldsUserLevel() const;
+    // The level as the SDK tells it, read from the controller and waited for
+    // when the SDK holds none (the synchronous user-level change only).
+    int readUserLevelNow() const;
+    // Starts the read of "ul" unless one is under way.
+    void readUserLevel() const;
+    void userLevelRead(int generation, const NexalRequestError &error);
+    // Clears the cached level; a read still under way no longer counts.
+    void forgetUserLevel();
 
     bool m_treeBuilt = false;
     bool m_lastConnectionState = false;
@@ -115,6 +135,13 @@ private:
     // The connected controller did not tell its user level: not asked again
     // until the cache is cleared.
     mutable bool m_userLevelUnreadable = false;
+    // A read of "ul" is under way, for the cache of this generation.
+    mutable bool m_userLevelReadPending = false;
+    int m_userLevelGeneration = 0;
+    // Counts connect results, so that a level read of an earlier connect
+    // completes nothing; and whether the level read of the connect failed.
+    int m_connectGeneration = 0;
+    bool m_userLevelUnreadableAtConnect = false;
     QBasicTimer m_deliveryTimer;
     QBasicTimer m_watchTimer;
     bool m_disconnectRequested = false;
