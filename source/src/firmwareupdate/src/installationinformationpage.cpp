@@ -1,4 +1,5 @@
 #include "FirmwareUpdate/installationinformationpage.h"
+#include "FirmwareUpdate/firmwareinformationtext.h"
 #include "FirmwareUpdate/ftpfirmwareupdatedialog.h"
 
 #include <QFormLayout>
@@ -17,13 +18,6 @@
 namespace {
 
 const QString noInformation = QStringLiteral("No Information");
-
-// The body as text, up to its first NUL byte.
-QString textOf(const QByteArray &body)
-{
-    const int nul = body.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? body : body.left(nul));
-}
 
 } // namespace
 
@@ -128,7 +122,7 @@ void InstallationInformationPage::_transmissionFinished()
     QPointer<QNetworkReply> reply = qobject_cast<QNetworkReply *>(sender());
     if (!reply)
         return;
-    const QString text = textOf(reply->readAll());
+    const QString text = firmwareInformationText(reply->readAll());
     // What a failed download brought is no information: the labels keep
     // theirs and no viewer opens (the error has been reported).
     const bool ok = reply->error() == QNetworkReply::NoError;

@@ -7,39 +7,19 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <cmath>
-
 namespace {
 
 const int startTimeoutMs = 30000;
 const int endTimeoutMs = 2000;
-// More digits than any frame this side could hold; also keeps the length
-// far from overflowing.
-const int maxLengthDigits = 12;
-
 const char initMessage[] = "{\"jsonrpc\": \"2.0\", \"method\": \"init\"}";
 const char startMessage[] = "{\"jsonrpc\": \"2.0\", \"method\": \"start\"}";
 const char abortMessage[] = "{\"jsonrpc\": \"2.0\", \"method\": \"abort\"}";
 const char doneMessage[] = "{\"jsonrpc\": \"2.0\", \"method\": \"done\"}";
-
-QVector<double> readNumbers(const QJsonValue &value)
-{
-    const QJsonArray array = value.toArray();
-    QVector<double> numbers;
-    numbers.reserve(array.size());
-    for (const QJsonValue &element : array)
-        numbers.append(element.toDouble());
-    return numbers;
-}
 
 void logStartFailure(const QString &details)
 {
@@ -144,12 +124,6 @@ void GainlorClient::done()
     m_process = nullptr;
 }
 
-QByteArray GainlorClient::frameMessage(const QString &json)
-{
-    const QByteArray payload = json.toUtf8();
-    return QString::number(payload.size()).toUtf8() + ':' + payload + '\n';
-}
-
 bool GainlorClient::send(const QString &json)
 {
     // Without the program's connection the message has nobody to reach.
@@ -179,38 +153,6 @@ void GainlorClient::onNewConnection()
     emit serverReady();
 }
 
-GainlorClient::FrameStatus GainlorClient::takeFrame(QByteArray &buffer, QByteArray *payload)
-{
-    if (payload)
-        payload->clear();
-    const int colon = buffer.indexOf(':');
-    if (colon < 0)
-        return FrameStatus::Incomplete;
-
-    const QByteArray header = buffer.left(colon);
-    bool digitsOnly = !header.isEmpty() && header.size() <= maxLengthDigits;
-    for (const char c : header)
-        digitsOnly = digitsOnly && c >= '0' && c <= '9';
-    if (!digitsOnly) {
-        buffer.remove(0, colon + 1);
-        return FrameStatus::Dropped;
-    }
-
-    const qint64 length = header.toLongLong();
-    const qint64 end = colon + 1 + length;
-    if (buffer.size() <= end)
-        return FrameStatus::Incomplete;
-
-    if (buffer.at(int(end)) != '\n') {
-        buffer.remove(0, int(end));
-        return FrameStatus::Dropped;
-    }
-    if (payload)
-        *payload = buffer.mid(colon + 1, int(length));
-    buffer.remove(0, int(end) + 1);
-    return length > 0 ? FrameStatus::Payload : FrameStatus::Dropped;
-}
-
 void GainlorClient::onReadyRead()
 {
     m_buffer.append(m_socket->readAll());
@@ -224,30 +166,23 @@ void GainlorClient::onReadyRead()
 
 void GainlorClient::handleMessage(const QByteArray &payload)
 {
-    const QJsonObject message = QJsonDocument::fromJson(payload).object();
-    const QString method = message.value(QStringLiteral("method")).toString();
-    const QJsonObject params = message.value(QStringLiteral("params")).toObject();
-
-    if (method == QLatin1String("analysis-progress")) {
-        emit analysisProgress(params.value(QStringLiteral("progress-percent")).toInt(),
-                              params.value(QStringLiteral("status")).toInt(),
-                              params.value(QStringLiteral("message")).toString());
-    } else if (method == QLatin1String("optimization-progress")) {
-        emit optimizationProgress(params.value(QStringLiteral("progress-percent")).toInt(),
-                                  params.value(QStringLiteral("status")).toInt(),
-                                  params.value(QStringLiteral("message")).toString());
-    } else if (method == QLatin1String("optimization-result")) {
-        const double gain = params.value(QStringLiteral("gain")).toDouble();
-        const double p = params.value(QStringLiteral("p")).toDouble();
-        const double i = params.value(QStringLiteral("i")).toDouble();
-        const double d = params.value(QStringLiteral("d")).toDouble();
-        // These go straight into the controller's PID settings.
-        if (!std::isfinite(gain) || !std::isfinite(p) || !std::isfinite(i) || !std::isfinite(d))
-            return;
-        emit optimizationResult(params.value(QStringLiteral("index")).toInt(), gain, p, i, d,
-                                params.value(QStringLiteral("sign-postive")).toBool());
-    } else if (method == QLatin1String("disturbance-suppression")) {
-        emit disturbanceSuppression(readNumbers(params.value(QStringLiteral("frequency"))),
-                                    readNumbers(params.value(QStringLiteral("magnitude"))));
+    using Kind = GainlorNotification::Kind;
+    const GainlorNotification message = readGainlorNotification(payload);
+    switch (message.kind) {
+    case Kind::AnalysisProgress:
+        emit analysisProgress(message.progressPercent, message.status, message.message);
+        break;
+    case Kind::OptimizationProgress:
+        emit optimizationProgress(message.progressPercent, message.status, message.message);
+        break;
+    case Kind::OptimizationResult:
+        emit optimizationResult(message.index, message.gain, message.p, message.i, message.d,
+                                message.signPositive);
+        break;
+    case Kind::DisturbanceSuppression:
+        emit disturbanceSuppression(message.frequency, message.magnitude);
+        break;
+    case Kind::Ignored:
+        break;
     }
 }

@@ -1,5 +1,6 @@
 #include "OptimizationProgressMonitor/optimizationprogressmonitorwidget.h"
 
+#include "OptimizationProgressMonitor/progressdata.h"
 #include "OptimizationProgressMonitor/shgoptimizationspecialsinglepointscaleengine.h"
 
 #include <MelixMain/logmessage.h>
@@ -16,13 +17,10 @@
 #include <QPen>
 #include <QVBoxLayout>
 #include <QVarLengthArray>
-#include <QtEndian>
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_symbol.h>
-
-#include <cstring>
 
 namespace {
 
@@ -60,14 +58,6 @@ melix::NexalBinaryParameter *findProgressParameter(const QString &path)
 {
     melix::ResourcePool *pool = melix::ResourcePool::instance();
     return pool ? pool->nexalObject<melix::NexalBinaryParameter>(path, 0) : nullptr;
-}
-
-float littleEndianFloat(const char *data)
-{
-    const quint32 bits = qFromLittleEndian<quint32>(data);
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 } // namespace
@@ -239,14 +229,12 @@ void OptimizationProgressMonitorWidget::setProgressData(QwtPlotCurve *curve, con
             .publish();
     if (!curve)
         return;
-    const int count = size / 4;
+    const int count = progressValueCount(progressData);
     QVarLengthArray<double, stackPoints> x(count);
     QVarLengthArray<double, stackPoints> y(count);
-    const char *data = progressData.constData();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         x[i] = i;
-        y[i] = static_cast<double>(littleEndianFloat(data + 4 * i));
-    }
+    readProgressValues(progressData, y.data());
     curve->setSamples(x.constData(), y.constData(), count);
 }
 

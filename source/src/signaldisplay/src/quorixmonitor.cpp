@@ -3,11 +3,11 @@
 #include "ui_quorixmonitor.h"
 
 #include "SignalDisplay/applylockbuttonstate.h"
+#include "SignalDisplay/backgroundtrace.h"
 #include "SignalDisplay/binarydatablock.h"
 #include "SignalDisplay/binarydatablockdispatch.h"
 #include "SignalDisplay/candidatefilterdialog.h"
 #include "SignalDisplay/laserindex.h"
-#include "littleendianfloat.h"
 #include "SignalDisplay/quorixcandidateslockhandlerplotitem.h"
 #include "SignalDisplay/quorixsetpointlineplotitem.h"
 #include "SignalDisplay/scopeenginescontrol.h"
@@ -56,7 +56,6 @@
 #include <qwt_text.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -997,44 +996,7 @@ void QuorixMonitor::refreshCurves()
 
 void QuorixMonitor::lockBackgroundTraceChanged(const QByteArray &value)
 {
-    // Blocks of a tag, a decimal length, a zero byte and the payload. A
-    // length that is missing, negative or reaches beyond the value ends the
-    // reading; the blocks before it stand.
-    const int size = value.size();
-    const char *data = value.constData();
-    int position = 0;
-    int result = 0;
-    while (position < size) {
-        const char tag = data[position];
-        int cursor = position + 1;
-        // The length as C's "%d" reads it: blanks, a sign, the digits.
-        while (cursor < size && std::isspace(static_cast<unsigned char>(data[cursor])))
-            ++cursor;
-        bool negative = false;
-        if (cursor < size && (data[cursor] == '+' || data[cursor] == '-')) {
-            negative = data[cursor] == '-';
-            ++cursor;
-        }
-        qint64 length = 0;
-        int digits = 0;
-        while (cursor < size && data[cursor] >= '0' && data[cursor] <= '9') {
-            length = std::min<qint64>(length * 10 + (data[cursor] - '0'), qint64(size) + 1);
-            ++cursor;
-            ++digits;
-        }
-        if (digits == 0 || negative)
-            break;
-        position = cursor + 1;
-        if (position >= size || length > qint64(size - position))
-            break;
-        const QByteArray payload = value.mid(position, int(length));
-        if (tag == 'x')
-            convertFloatBlock(payload, m_backgroundXValues);
-        else if (tag == 'y')
-            result = convertFloatBlock(payload, m_backgroundYValues);
-        position += int(length);
-    }
-
+    const int result = SignalDisplay::readBackgroundTrace(value, m_backgroundXValues, m_backgroundYValues);
     if (result > 0) {
         if (m_backgroundTraceCurve)
             m_backgroundTraceCurve->setVisible(true);
@@ -1042,26 +1004,6 @@ void QuorixMonitor::lockBackgroundTraceChanged(const QByteArray &value)
     } else if (m_backgroundTraceCurve) {
         m_backgroundTraceCurve->setVisible(false);
     }
-}
-
-int QuorixMonitor::convertFloatBlock(const QByteArray &bytes, QVector<double> &target)
-{
-    const int floatSize = int(sizeof(float));
-    if (bytes.size() % floatSize != 0) {
-        melix::LogMessage(melix::LogMessage::Error)
-            .setInternal(true)
-            .setText(QStringLiteral("QuorixMonitor data analysis error: block size (=%1) is not a multiple of "
-                                    "sizeof(float) (=%2)")
-                         .arg(bytes.size())
-                         .arg(floatSize))
-            .publish();
-        return 0;
-    }
-    const int count = bytes.size() / floatSize;
-    target.resize(count);
-    for (int i = 0; i < count; ++i)
-        target[i] = SignalDisplay::readLittleEndianFloat(bytes.constData() + i * floatSize);
-    return count;
 }
 
 // ---- Names, units and colours ----

@@ -3,8 +3,8 @@
 #include "SignalDisplay/binarydatablock.h"
 #include "SignalDisplay/exportfilehelpers.h"
 #include "SignalDisplay/usershowableexception.h"
+#include "SignalDisplay/widescanchunk.h"
 
-#include "littleendianfloat.h"
 #include "plainmessagebox.h"
 
 #include <MelixPlot/formatbytesize.h>
@@ -14,17 +14,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
-#include <QtEndian>
 
-#include <algorithm>
-#include <vector>
+#include <utility>
 
 namespace {
 
 // Update interval of the name, unit and sample-count parameters.
 constexpr uint parameterIntervalMs = 100;
-// Payload of the recorder index block: start index and sample count.
-constexpr int recorderIndexSize = 8;
 
 // Data that cannot be exported: the response handling stops and the dialog
 // closes after an "Error" box.
@@ -198,54 +194,34 @@ void WideScanDataExportDialog::_getDataCmdResponse(QVariant response, melix::Nex
 
 bool WideScanDataExportDialog::processChunk(const QByteArray &data)
 {
-    using SignalDisplay::BinaryDataBlock;
-    const std::vector<BinaryDataBlock> blocks = SignalDisplay::parseBinaryDataBlocks(data);
-
-    const auto index = std::find_if(blocks.begin(), blocks.end(), [](const BinaryDataBlock &block) {
-        return SignalDisplay::blockTypeIndex(block) == SignalDisplay::BlockTypeRecorderIndex;
-    });
-    if (index == blocks.end()) {
+    using Status = SignalDisplay::WideScanChunk::Status;
+    const SignalDisplay::WideScanChunk chunk = SignalDisplay::readWideScanChunk(data, m_exportedSampleCount);
+    switch (chunk.status) {
+    case Status::NoIndex:
         endIncomplete(QStringLiteral("Incomplete data received.\n"));
         return false;
-    }
-    if (index->payloadLength() != recorderIndexSize) {
+    case Status::BadIndex:
         endIncomplete(QStringLiteral("Inconsistent data received.\n"));
         return false;
-    }
-    const char *indexData = index->payload().constData();
-    const qint32 start = qFromLittleEndian<qint32>(indexData);
-    const qint32 count = qFromLittleEndian<qint32>(indexData + 4);
-    if (start != m_exportedSampleCount) {
+    case Status::OtherStart:
         endIncomplete(QStringLiteral("Data inconsistent due to ongoing recording.\n"));
         return false;
+    case Status::VaryingSizes:
+    case Status::OtherCount:
+    case Status::Samples:
+        break;
     }
-
-    // The columns x, channel 1, channel 2, as far as present.
-    std::vector<const BinaryDataBlock *> columns;
-    for (const BinaryDataBlock &block : blocks) {
-        if (m_columnHeaders.contains(SignalDisplay::blockTypeIndex(block)) && !block.payload().isEmpty())
-            columns.push_back(&block);
-    }
-    std::stable_sort(columns.begin(), columns.end(), [](const BinaryDataBlock *a, const BinaryDataBlock *b) {
-        return SignalDisplay::blockTypeIndex(*a) < SignalDisplay::blockTypeIndex(*b);
-    });
 
     if (m_exportedSampleCount == 0) {
         QStringList headers;
-        for (const BinaryDataBlock *column : columns)
-            headers.append(m_columnHeaders.value(SignalDisplay::blockTypeIndex(*column)));
+        for (const int type : chunk.columnTypes)
+            headers.append(m_columnHeaders.value(type));
         m_exportFile.writeRow(headers);
     }
 
-    int samples = 0;
-    if (!columns.empty()) {
-        samples = columns.front()->payloadLength() / 4;
-        for (const BinaryDataBlock *column : columns) {
-            if (column->payloadLength() / 4 != samples)
-                throw ExportDataError(QStringLiteral("Received data blocks with varying size"));
-        }
-    }
-    if (samples != count) {
+    if (chunk.status == Status::VaryingSizes)
+        throw ExportDataError(QStringLiteral("Received data blocks with varying size"));
+    if (chunk.status == Status::OtherCount) {
         const bool autoSaveWasOn = m_autoSaveCheckBox && m_autoSaveCheckBox->isChecked();
         if (m_autoSaveCheckBox)
             m_autoSaveCheckBox->setChecked(false);
@@ -255,9 +231,10 @@ bool WideScanDataExportDialog::processChunk(const QByteArray &data)
         return false;
     }
 
+    const int count = chunk.count;
     for (int sample = 0; sample < count; ++sample) {
-        for (const BinaryDataBlock *column : columns)
-            m_exportFile.writeValue(SignalDisplay::readLittleEndianFloat(column->payload().constData() + 4 * sample));
+        for (const QVector<double> &column : chunk.columns)
+            m_exportFile.writeValue(column.at(sample));
         m_exportFile.endRow();
     }
     m_exportedSampleCount += count;

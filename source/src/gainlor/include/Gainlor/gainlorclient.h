@@ -1,6 +1,8 @@
 #ifndef GAINLOR_GAINLORCLIENT_H
 #define GAINLOR_GAINLORCLIENT_H
 
+#include "Gainlor/gainlorprotocol.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -15,7 +17,8 @@ class QTcpSocket;
 // sends it its four commands and turns its notifications into signals.
 //
 // Every message in both directions is one JSON-RPC 2.0 notification framed as
-// the payload's byte length in decimal, ':', the UTF-8 payload and a line feed.
+// the payload's byte length in decimal, ':', the UTF-8 payload and a line feed
+// (gainlorprotocol.h).
 //
 // Only the first connection after a start of the program is accepted; the
 // server then stops listening, so no other local program can take its place
@@ -25,11 +28,7 @@ class GainlorClient : public QObject
     Q_OBJECT
 public:
     // What takeFrame found at the front of a buffer.
-    enum class FrameStatus {
-        Incomplete, // no complete frame yet; the buffer is left as it is
-        Payload,    // a complete frame; its payload was taken
-        Dropped     // bad bytes or an empty frame were removed; read on
-    };
+    using FrameStatus = GainlorFrameStatus;
 
     GainlorClient(int laser, QObject *parent = nullptr);
     ~GainlorClient() override;
@@ -53,13 +52,12 @@ public:
 
     // <application dir>/gainlor/Gainlor with the platform's executable suffix.
     static QString programPath();
-    // length ':' payload '\n', the length counting the payload's UTF-8 bytes.
-    static QByteArray frameMessage(const QString &json);
-    // Takes the frame at the front of buffer. A length that is not a plain
-    // run of decimal digits (a sign included) is a bad header: it is removed
-    // with its ':'. A frame whose byte after the payload is not a line feed
-    // loses its header and claimed payload. An empty payload is removed.
-    static FrameStatus takeFrame(QByteArray &buffer, QByteArray *payload);
+    // frameGainlorMessage and takeGainlorFrame.
+    static QByteArray frameMessage(const QString &json) { return frameGainlorMessage(json); }
+    static FrameStatus takeFrame(QByteArray &buffer, QByteArray *payload)
+    {
+        return takeGainlorFrame(buffer, payload);
+    }
 
 signals:
     void serverReady();

@@ -190,10 +190,6 @@ private:
     // Operations of the data update path and the tools.
     void updateFromDataBlocks(const QByteArray &value);
     void refreshCurves();
-    // The little-endian float32 values of bytes into target, as doubles; the
-    // number of values, or 0 (logged, target unchanged) when the byte count
-    // is no multiple of 4.
-    int convertFloatBlock(const QByteArray &bytes, QVector<double> &target);
     void updateAxisTitles();
     void setAxisTitleText(int axis, const QString &text);
     void resetSmoothAutoScale();

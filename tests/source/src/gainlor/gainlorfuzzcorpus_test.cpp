@@ -1,0 +1,108 @@
+// The tuning-program fuzzer's seeds and rules as ordinary test cases, and the
+// notifications its seeds hold.
+
+#include "gainlorfuzzcheck.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray seed(const char *name)
+{
+    QFile file(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_gainlor_frames/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+std::string check(const QByteArray &input)
+{
+    return fuzzcheck::checkGainlorInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
+                                        static_cast<std::size_t>(input.size()));
+}
+
+// The payloads of a stream (without the piece-size byte), in order.
+QList<QByteArray> payloadsOf(QByteArray stream)
+{
+    QList<QByteArray> payloads;
+    QByteArray payload;
+    for (GainlorFrameStatus status = takeGainlorFrame(stream, &payload); status != GainlorFrameStatus::Incomplete;
+         status = takeGainlorFrame(stream, &payload)) {
+        if (status == GainlorFrameStatus::Payload)
+            payloads << payload;
+    }
+    return payloads;
+}
+
+TEST(GainlorFuzzCorpus, SeedsKeepTheRules)
+{
+    const QDir seeds(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_gainlor_frames"));
+    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 5);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray input = file.readAll();
+        EXPECT_EQ(check(input), std::string());
+        // The stream arriving byte by byte and in one piece.
+        for (const char piece : {'\x00', '\xff'})
+            EXPECT_EQ(check(piece + input.mid(1)), std::string());
+    }
+}
+
+TEST(GainlorFuzzCorpus, SeedsHoldWhatTheirNamesSay)
+{
+    using Kind = GainlorNotification::Kind;
+    const auto kinds = [](const char *name) {
+        QList<Kind> result;
+        for (const QByteArray &payload : payloadsOf(seed(name).mid(1)))
+            result << readGainlorNotification(payload).kind;
+        return result;
+    };
+    EXPECT_EQ(kinds("analysis_progress"), QList<Kind>{Kind::AnalysisProgress});
+    EXPECT_EQ(kinds("optimization_progress_split"), QList<Kind>{Kind::OptimizationProgress});
+    // The second result's gain is no finite number.
+    EXPECT_EQ(kinds("two_results"), (QList<Kind>{Kind::OptimizationResult, Kind::Ignored}));
+    EXPECT_EQ(kinds("disturbance"), QList<Kind>{Kind::DisturbanceSuppression});
+    // Letters before the frame, a misplaced line feed, an empty frame and a
+    // negative length are dropped; an array is no notification.
+    EXPECT_EQ(kinds("garbage_between"), (QList<Kind>{Kind::AnalysisProgress, Kind::Ignored}));
+    EXPECT_EQ(kinds("incomplete"), QList<Kind>{});
+    EXPECT_EQ(kinds("leading_zeros"), (QList<Kind>{Kind::Ignored, Kind::Ignored}));
+
+    const GainlorNotification disturbance =
+        readGainlorNotification(payloadsOf(seed("disturbance").mid(1)).first());
+    EXPECT_EQ(disturbance.frequency, (QVector<double>{1, 10, 100.5}));
+    EXPECT_EQ(disturbance.magnitude, (QVector<double>{-3, 0, 0, 0}));
+
+    const GainlorNotification result = readGainlorNotification(seed("bare_payload").mid(1));
+    EXPECT_EQ(result.kind, Kind::OptimizationResult);
+    EXPECT_EQ(result.index, 3);
+    EXPECT_EQ(result.gain, 0.0);
+    EXPECT_EQ(result.p, 5e-324);
+    EXPECT_EQ(result.i, 1.7976931348623157e308);
+    EXPECT_FALSE(result.signPositive);
+}
+
+// A result with a number beyond the double range, or a key twice, keeps the
+// rules; an empty input is an empty stream.
+TEST(GainlorFuzzCorpus, RulesHoldAtTheEdges)
+{
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("\x05"),
+        QByteArrayLiteral("\x00" "0:\n"),
+        QByteArray("\x03{\"method\": \"optimization-result\", \"params\": {\"gain\": -1e400, \"p\": 1, \"i\": 1, \"d\": 1}}"),
+        QByteArray("\x03{\"method\": \"analysis-progress\", \"method\": \"optimization-progress\"}"),
+        QByteArray("\x02" "999999999999:x\n9999999999999:y\n"),
+    };
+    for (const QByteArray &input : cases) {
+        SCOPED_TRACE(input.toStdString());
+        EXPECT_EQ(check(input), std::string());
+    }
+}
+
+} // namespace
