@@ -6,6 +6,7 @@
 #include <FirmwareUpdate/installationinformationpage.h>
 #include <FirmwareUpdate/uploadarchivespage.h>
 
+#include "melixtest/eventloop.h"
 #include "testpeer/loopbackaddress.h"
 #include "testpeer/modaldialoghelper.h"
 
@@ -121,6 +122,16 @@ protected:
     void TearDown() override
     {
         if (peer) {
+            // A network access manager that goes hands its cached FTP
+            // sessions a QUIT and deletes them once the server has answered:
+            // that ends before the services go, so nothing of a session is
+            // left to the end of the program.
+            EXPECT_TRUE(waitFor([&] {
+                const QStringList log = arrivals();
+                return log.count(QStringLiteral("SESSION-OPEN")) == log.count(QStringLiteral("SESSION-CLOSED"));
+            }, 60000));
+            EXPECT_TRUE(melixtest::queuedEventsDelivered());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             peer->kill();
             peer->waitForFinished(10000);
         }

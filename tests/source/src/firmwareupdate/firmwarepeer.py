@@ -78,6 +78,14 @@ def main():
                 return
             return super().ftp_STOR(file, mode)
 
+        # Sessions opened and closed, so a test can wait until the client
+        # has ended each one.
+        def on_connect(self):
+            log_line(args.log, "SESSION-OPEN")
+
+        def on_disconnect(self):
+            log_line(args.log, "SESSION-CLOSED")
+
         def on_file_received(self, file):
             name = os.path.relpath(file, root)
             log_line(args.log, "FTP %s %d %s" % (name, os.path.getsize(file), sha_of(file)))

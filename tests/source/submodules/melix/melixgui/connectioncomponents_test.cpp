@@ -410,7 +410,8 @@ TEST_F(AutosetUserLevel, NoOtherEntryIsUsedForTheDevice)
         melix::DefaultAutosetUserlevelOnConnectGuiComponent component(&pool, nullptr);
         ASSERT_TRUE(component.execute(melix::jobSetup));
         ASSERT_TRUE(connectAndWait());
-        ASSERT_TRUE(peer->waitForReceived(Line::Command, "serial-number", 5s));
+        // The read is sent from the event loop.
+        ASSERT_TRUE(waitFor([&] { return peer->received(Line::Command).find("serial-number") != std::string::npos; }));
         // The component reads the serial number: the round trip reads another
         // parameter.
         ASSERT_TRUE(melixtest::roundTrip(*system, QStringLiteral("system-label")));
@@ -458,7 +459,8 @@ TEST_F(AutosetUserLevel, AnEntrySwitchedOffLogsNothingIn)
     melix::DefaultAutosetUserlevelOnConnectGuiComponent component(&pool, nullptr);
     ASSERT_TRUE(component.execute(melix::jobSetup));
     ASSERT_TRUE(connectAndWait());
-    ASSERT_TRUE(peer->waitForReceived(Line::Command, "serial-number", 5s));
+    // The read is sent from the event loop.
+    ASSERT_TRUE(waitFor([&] { return peer->received(Line::Command).find("serial-number") != std::string::npos; }));
     // The component reads the serial number: the round trip reads another
     // parameter.
     ASSERT_TRUE(melixtest::roundTrip(*system, QStringLiteral("system-label")));
