@@ -1,6 +1,7 @@
 #include "soak.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -148,11 +149,22 @@ std::string sanitizerSignature(const std::vector<std::string>& report)
             break;
         }
         if (const std::size_t at = line.find("runtime error: "); at != std::string::npos) {
-            kind = line.substr(at, 60);
+            kind = line.substr(at, 140);
             break;
         }
     }
-    return kind + " in " + signatureOf(reportFrames(report));
+    // Addresses differ from run to run: the same fault keeps one signature.
+    std::string plain;
+    for (std::size_t i = 0; i < kind.size(); ++i) {
+        plain += kind[i];
+        if (kind[i] == '0' && i + 1 < kind.size() && kind[i + 1] == 'x') {
+            plain += "x?";
+            for (i += 2; i < kind.size() && std::isxdigit(static_cast<unsigned char>(kind[i])); ++i) {
+            }
+            --i;
+        }
+    }
+    return plain + " in " + signatureOf(reportFrames(report));
 }
 
 }  // namespace
@@ -259,21 +271,28 @@ std::vector<std::string> Soak::takeStack(pid_t pid, const std::string& name, dou
 
 int Soak::run()
 {
-    startDisplay();
-    const Clock::time_point end = started_ + options_.duration;
-    int number = 0;
-    int failedStarts = 0;
-    while (Clock::now() < end && !stop_) {
-        ++number;
-        const bool started = runProgram(number, end);
-        failedStarts = started ? 0 : failedStarts + 1;
-        if (failedStarts >= 3) {
-            std::fprintf(stderr, "soak: the program did not start three times in a row; giving up\n");
-            break;
+    try {
+        startDisplay();
+        const Clock::time_point end = started_ + options_.duration;
+        int number = 0;
+        int failedStarts = 0;
+        while (Clock::now() < end && !stop_) {
+            ++number;
+            const bool started = runProgram(number, end);
+            failedStarts = started ? 0 : failedStarts + 1;
+            if (failedStarts >= 3) {
+                error_ = "the program did not start three times in a row";
+                break;
+            }
         }
+    } catch (const std::exception& error) {
+        // The program and the displays end with their owners; what was found so far is reported.
+        error_ = error.what();
     }
+    if (!error_.empty()) std::fprintf(stderr, "soak: stopped: %s\n", error_.c_str());
     writeReport(stop_ != 0);
     if (stop_) return 3;
+    if (!error_.empty() && findings_.empty()) return 2;
     return findings_.empty() ? 0 : 1;
 }
 
@@ -644,7 +663,8 @@ void Soak::writeReport(bool interrupted) const
     out << "seed " << options_.seed << ", planned " << options_.duration.count() << " s, ran " << fixed(ran)
         << " s, " << runs_.size() << " program run(s), display " << display_ << "\n";
     out << "description " << options_.description << "\n";
-    out << "result: " << (interrupted ? "INTERRUPTED" : findings_.empty() ? "PASS" : "FAIL");
+    out << "result: "
+        << (interrupted ? "INTERRUPTED" : !findings_.empty() ? "FAIL" : !error_.empty() ? "ERROR" : "PASS");
     if (!findings_.empty()) {
         out << " (";
         bool first = true;
@@ -654,7 +674,9 @@ void Soak::writeReport(bool interrupted) const
         }
         out << ")";
     }
-    out << "\n\n";
+    out << "\n";
+    if (!error_.empty()) out << "stopped early: " << error_ << "\n";
+    out << "\n";
 
     if (!findings_.empty()) {
         // Distinct faults first: one line per signature with its count.

@@ -45,7 +45,8 @@ public:
     Soak(Options options, const volatile std::sig_atomic_t& stop);
     ~Soak();
 
-    // Runs the soak and writes the report; returns the exit status (0 nothing found, 1 findings, 3 interrupted).
+    // Runs the soak and writes the report; returns the exit status (0 nothing found, 1 findings, 2 stopped by an
+    // error before finding anything, 3 interrupted).
     int run();
 
 private:
@@ -108,6 +109,7 @@ private:
     std::map<std::string, int> boxTitles_;
     std::vector<double> pingMs_;
     int stacksTaken_ = 0;
+    std::string error_;  // why the soak stopped before its time, if it did
 };
 
 }  // namespace soak
