@@ -412,7 +412,8 @@ Event HostileMix::monitorGarbage()
     };
     const std::size_t index = static_cast<std::size_t>(uniform(0, std::size(texts) - 1));
     controller_.sendRaw(Line::Monitor, texts[index]);
-    return {"monitor-garbage", index == std::size(texts) - 1 ? "garbage bytes" : Literal::quote(texts[index].substr(0, 80))};
+    return {"monitor-garbage",
+            index == std::size(texts) - 1 ? "garbage bytes" : Literal::quote(texts[index].substr(0, 80))};
 }
 
 Event HostileMix::vanish(Clock::time_point now)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -116,9 +117,14 @@ std::string signatureOf(const std::vector<std::string>& lines)
 {
     std::vector<Frame> frames;
     for (const std::string& line : lines) frames.push_back(parseFrame(line));
-    auto isProgram = [](const Frame& f) { return f.path.find("/source/") != std::string::npos; };
+    // Frames every event passes through tell nothing about the fault.
+    auto passThrough = [](const Frame& f) {
+        return f.function == "melix::MelixApplication::notify" || f.function == "main";
+    };
+    auto isProgram = [&](const Frame& f) { return f.path.find("/source/") != std::string::npos && !passThrough(f); };
     auto isLibrary = [](const Frame& f) { return f.path.find("/sdk/") != std::string::npos; };
-    auto first = std::find_if(frames.begin(), frames.end(), [&](const Frame& f) { return isProgram(f) || isLibrary(f); });
+    auto first =
+        std::find_if(frames.begin(), frames.end(), [&](const Frame& f) { return isProgram(f) || isLibrary(f); });
     if (first == frames.end()) return frames.empty() ? "no stack" : "no frame of the project";
     if (isProgram(*first)) return describe(*first);
     auto caller = std::find_if(first, frames.end(), [&](const Frame& f) {
@@ -172,7 +178,10 @@ std::string sanitizerSignature(const std::vector<std::string>& report)
 Soak::Soak(Options options, const volatile std::sig_atomic_t& stop)
     : options_(std::move(options)), stop_(stop), started_(Clock::now()), user_(options_.seed ^ 0x5eed5eedULL)
 {
+    // The folder belongs to this report: what an earlier soak left there goes.
     folder_ = options_.report + ".d";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
     makeFolder(folder_);
     gdb_ = findOnPath("gdb");
     model_ = testpeer::DeviceModel::fromFile(options_.description);
@@ -761,12 +770,14 @@ void Soak::writeReport(bool interrupted) const
     out << "\nMessage boxes:";
     if (boxTitles_.empty()) out << " none";
     for (const auto& [title, count] : boxTitles_) out << " \"" << title << "\" " << count << ";";
-    out << "\nStacks: " << (gdb_.empty() ? "none (no gdb on the PATH)" : std::to_string(stacksTaken_) + " taken with gdb");
+    out << "\nStacks: "
+        << (gdb_.empty() ? "none (no gdb on the PATH)" : std::to_string(stacksTaken_) + " taken with gdb");
     out << "\nFiles: " << folder_ << " (events.log, run-N.log with the program's output, stacks)\n";
 
     std::ofstream(options_.report) << out.str();
     std::ofstream events(folder_ + "/events.log");
-    for (const auto& [time, event] : events_) events << fixed(time, 3) << " " << event.kind << ": " << event.detail << "\n";
+    for (const auto& [time, event] : events_)
+        events << fixed(time, 3) << " " << event.kind << ": " << event.detail << "\n";
 }
 
 }  // namespace soak
