@@ -448,8 +448,10 @@ Event HostileMix::end(Ending& ending)
             return {"end", "command line cut after " + std::to_string(bytes) + " more bytes"};
         }
         case 5: {
+            // Pushes that use the bytes up, so the cut comes whatever the program has subscribed.
             const int bytes = uniform(0, 3000);
             controller_.limitOutput(Line::Monitor, static_cast<std::size_t>(bytes));
+            controller_.pushBurst(pickPath(), {}, 1000, 5s);
             return {"end", "monitoring line cut after " + std::to_string(bytes) + " more bytes"};
         }
         case 6:

@@ -576,6 +576,8 @@ void Soak::closeProgram(RunRecord& record, ChildProcess& program)
     const Clock::time_point begin = Clock::now();
     Clock::time_point nextRequest = begin;
     while (program.running() && Clock::now() - begin < kCloseLimit && !stop_) {
+        if (record.windowGone < 0 && !x_->exists(mainWindow_))
+            record.windowGone = std::chrono::duration<double>(Clock::now() - begin).count();
         if (Clock::now() >= nextRequest) {
             std::vector<XDisplay::Window> windows = x_->windowsOf(program.pid());
             std::stable_partition(windows.begin(), windows.end(), [](const XDisplay::Window& w) { return w.modal; });
@@ -728,7 +730,10 @@ void Soak::writeReport(bool interrupted) const
         if (r.startup >= 0) out << ", window and lines after " << fixed(r.startup) << " s";
         if (!r.ending.empty()) out << ", ended: " << r.ending;
         out << ", " << r.exit;
-        if (r.closeTime >= 0) out << " " << fixed(r.closeTime) << " s after the close request";
+        if (r.closeTime >= 0) {
+            out << " " << fixed(r.closeTime) << " s after the close request";
+            if (r.windowGone >= 0) out << " (main window gone after " << fixed(r.windowGone) << " s)";
+        }
         out << "\n";
         // Memory: the resident size at one minute, at the end and at most, and the trend after the first minute
         // (least squares over the samples).

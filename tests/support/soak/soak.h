@@ -64,6 +64,7 @@ private:
         double end = 0;
         double startup = -1;     // seconds to the window and the connection
         double closeTime = -1;   // seconds from the first close request to the end of the process
+        double windowGone = -1;  // seconds from the first close request until the main window was gone
         std::string ending;
         std::string exit;
         std::vector<std::pair<double, long>> memory;  // seconds since the run's start, KiB
