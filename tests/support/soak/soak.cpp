@@ -117,14 +117,22 @@ std::string signatureOf(const std::vector<std::string>& lines)
 {
     std::vector<Frame> frames;
     for (const std::string& line : lines) frames.push_back(parseFrame(line));
-    // Frames every event passes through tell nothing about the fault.
+    // Frames every event passes through tell nothing about the fault, unless there is no other (the event loop
+    // idle in main, an object made in main).
     auto passThrough = [](const Frame& f) {
         return f.function == "melix::MelixApplication::notify" || f.function == "main";
     };
-    auto isProgram = [&](const Frame& f) { return f.path.find("/source/") != std::string::npos && !passThrough(f); };
+    bool skipPassThrough = true;
+    auto isProgram = [&](const Frame& f) {
+        return f.path.find("/source/") != std::string::npos && !(skipPassThrough && passThrough(f));
+    };
     auto isLibrary = [](const Frame& f) { return f.path.find("/sdk/") != std::string::npos; };
-    auto first =
-        std::find_if(frames.begin(), frames.end(), [&](const Frame& f) { return isProgram(f) || isLibrary(f); });
+    auto inProject = [&](const Frame& f) { return isProgram(f) || isLibrary(f); };
+    auto first = std::find_if(frames.begin(), frames.end(), inProject);
+    if (first == frames.end()) {
+        skipPassThrough = false;
+        first = std::find_if(frames.begin(), frames.end(), inProject);
+    }
     if (first == frames.end()) return frames.empty() ? "no stack" : "no frame of the project";
     if (isProgram(*first)) return describe(*first);
     auto caller = std::find_if(first, frames.end(), [&](const Frame& f) {
