@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <cctype>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace testpeer {
 namespace {
@@ -143,6 +145,72 @@ TEST_F(MonitorLine, PushesErrorTelegrams)
 
     controller->sendRaw(Line::Monitor, "(2021-06-01T12:00:00.500Z 'laser1:temp 21.5)\n");
     EXPECT_EQ(monitor->readUntil("\n"), std::string("(2021-06-01T12:00:00.500Z 'laser1:temp 21.5)\n"));
+}
+
+TEST_F(MonitorLine, PushesAnyLiteralWithoutStoringIt)
+{
+    controller->setPushMode(PushMode::Manual);
+    controller->setValue("uptime", "5");
+    monitor->send("(add 'uptime 10)\n");
+    ASSERT_TRUE(controller->waitForSubscription("uptime", 5s));
+    const std::string huge = "\"" + std::string(1 << 20, 'x') + "\"";
+    const std::string literals[] = {"\"not a number\"", "#t", "(1 2.5 \"mA\")", "&AAEC", "1e999", "", huge};
+    for (const std::string& literal : literals) {
+        controller->pushLiteral("uptime", literal);
+        EXPECT_EQ(next().text, "(S 'uptime " + literal + ")\n") << literal.substr(0, 20);
+    }
+    EXPECT_EQ(controller->value("uptime"), "5");
+
+    // Pushing on change, the controller finds its value differs from the one pushed last and sends it again.
+    controller->pushLiteral("uptime", "\"wrong\"");
+    EXPECT_EQ(next().text, "(S 'uptime \"wrong\")\n");
+    controller->setPushMode(PushMode::OnChange);
+    EXPECT_EQ(next().text, "(S 'uptime 5)\n");
+}
+
+TEST_F(MonitorLine, PushesBurstsInFullAtTheirRate)
+{
+    controller->setPushMode(PushMode::Manual);
+    controller->setValue("uptime", "7");
+    struct Case {
+        std::vector<std::string> literals;
+        int perSecond;
+        Milliseconds duration;
+        std::vector<std::string> expected;  // the values, cycled
+    };
+    const Case cases[] = {
+        {{"1", "2.5", "\"three\""}, 10000, 200ms, {"1", "2.5", "\"three\""}},
+        {{}, 5000, 100ms, {"7"}},
+    };
+    for (const Case& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        controller->pushBurst("uptime", c.literals, c.perSecond, c.duration);
+        const std::size_t count = static_cast<std::size_t>(c.perSecond) * c.duration.count() / 1000;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Telegram telegram = next();
+            ASSERT_EQ(telegram.text, "(S 'uptime " + c.expected[i % c.expected.size()] + ")\n") << i;
+        }
+        // The last slice is due one slice before the end: the burst never comes all at once.
+        EXPECT_GE(std::chrono::steady_clock::now() - started, c.duration - 10ms);
+        // A push after the burst comes next: the burst sent no more than its count.
+        controller->pushLiteral("uptime", "\"end\"");
+        EXPECT_EQ(next().text, "(S 'uptime \"end\")\n");
+    }
+    EXPECT_THROW(controller->pushBurst("uptime", {}, 0, 100ms), std::invalid_argument);
+    EXPECT_THROW(controller->pushBurst("uptime", {}, 100, 0ms), std::invalid_argument);
+}
+
+TEST_F(MonitorLine, EndsABurstWithItsConnection)
+{
+    controller->pushBurst("uptime", {"1"}, 10000, 60000ms);
+    ASSERT_TRUE(monitor->readUntil("(").has_value());
+    monitor->close();
+    ASSERT_TRUE(controller->waitForClosed(Line::Monitor, 5s));
+    // A new connection gets no telegram of the old burst: the first thing it reads is its own push.
+    RawSocket second = RawSocket::tcp(controller->monitorPort());
+    ASSERT_TRUE(controller->waitFor([&] { return controller->openConnections(Line::Monitor) == 1; }, 5s));
+    controller->pushLiteral("uptime", "2");
+    EXPECT_EQ(split(second.readUntil("\n")).text, "(S 'uptime 2)\n");
 }
 
 TEST_F(MonitorLine, FollowsTheUserLevelOfTheLine)

@@ -13,6 +13,9 @@ namespace {
 // Shortest interval the controller pushes at, so that a zero interval cannot flood the line.
 constexpr int kMinimumIntervalMs = 10;
 
+// A burst of pushes is written in slices of this length.
+constexpr std::chrono::milliseconds kBurstSlice{10};
+
 std::string now()
 {
     return Literal::timestamp(std::chrono::system_clock::now());
@@ -180,13 +183,80 @@ void MonitorSession::pushNow(const std::string& path)
         std::lock_guard<std::mutex> lock(impl_.mutex);
         telegram = impl_.telegramLocked(path, userLevel_, key);
     }
-    if (auto it = watches_.find(path); it != watches_.end()) it->second.last = key;
+    remember(path, key);
     write(telegram);
 }
 
 void MonitorSession::pushErrorNow(const std::string& path, int code, const std::string& text)
 {
     write(ScriptedController::errorTelegram(now(), path, code, text));
+}
+
+void MonitorSession::pushLiteralNow(const std::string& path, const std::string& literal)
+{
+    remember(path, literal);
+    write(ScriptedController::valueTelegram(now(), path, literal));
+}
+
+void MonitorSession::remember(const std::string& path, const std::string& key)
+{
+    if (auto it = watches_.find(path); it != watches_.end()) it->second.last = key;
+}
+
+void MonitorSession::startBurst(const std::string& path, const std::vector<std::string>& literals, int perSecond,
+                                Milliseconds duration)
+{
+    auto burst = std::make_shared<Burst>();
+    burst->path = path;
+    burst->literals = literals;
+    burst->total = static_cast<std::size_t>(perSecond) * static_cast<std::size_t>(duration.count()) / 1000;
+    burst->start = std::chrono::steady_clock::now();
+    burst->duration = duration;
+    burst->timer = std::make_shared<boost::asio::steady_timer>(executor());
+    bursts_.push_back(burst);
+    burstSlice(burst);
+}
+
+// Writes every telegram of the burst that is due by the end of the current slice, in one write, and waits for the
+// next slice. The count follows the clock, so a slice that comes late makes up for the time lost.
+void MonitorSession::burstSlice(const std::shared_ptr<Burst>& burst)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto elapsed = Clock::now() - burst->start;
+    const auto slices = elapsed / kBurstSlice + 1;
+    const auto covered = std::min<Clock::duration>(kBurstSlice * slices, burst->duration);
+    const auto due = static_cast<std::size_t>(static_cast<double>(burst->total) * covered.count() /
+                                              std::max<Clock::rep>(burst->duration.count(), 1));
+    std::string bytes;
+    if (burst->sent < due) {
+        const std::string stamp = now();
+        std::string key;
+        if (burst->literals.empty()) {
+            std::string telegram;
+            {
+                std::lock_guard<std::mutex> lock(impl_.mutex);
+                telegram = impl_.telegramLocked(burst->path, userLevel_, key);
+            }
+            for (; burst->sent < due; ++burst->sent) bytes += telegram;
+        } else {
+            for (; burst->sent < due; ++burst->sent) {
+                key = burst->literals[burst->sent % burst->literals.size()];
+                bytes += ScriptedController::valueTelegram(stamp, burst->path, key);
+            }
+        }
+        remember(burst->path, key);
+        write(bytes);
+    }
+    if (burst->sent >= burst->total || isClosed()) {
+        bursts_.erase(std::remove(bursts_.begin(), bursts_.end(), burst), bursts_.end());
+        return;
+    }
+    burst->timer->expires_at(burst->start + kBurstSlice * slices);
+    auto self = shared_from_this();
+    burst->timer->async_wait([this, self, burst](boost::system::error_code error) {
+        if (error || isClosed()) return;
+        burstSlice(burst);
+    });
 }
 
 void MonitorSession::write(const std::string& telegram)
@@ -198,6 +268,8 @@ void MonitorSession::ended()
 {
     for (auto& entry : watches_) entry.second.timer->cancel();
     watches_.clear();
+    for (auto& burst : bursts_) burst->timer->cancel();
+    bursts_.clear();
     {
         std::lock_guard<std::mutex> lock(impl_.mutex);
         auto& list = impl_.subscriptions;

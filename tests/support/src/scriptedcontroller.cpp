@@ -686,6 +686,29 @@ void ScriptedController::pushError(const std::string& path, int code, const std:
     });
 }
 
+void ScriptedController::pushLiteral(const std::string& path, const std::string& literal)
+{
+    Impl* impl = impl_.get();
+    impl->post([impl, path, literal] {
+        impl->forEachSession(Line::Monitor, [&](Session& session) {
+            static_cast<MonitorSession&>(session).pushLiteralNow(path, literal);
+        });
+    });
+}
+
+void ScriptedController::pushBurst(const std::string& path, std::vector<std::string> literals, int perSecond,
+                                   Milliseconds duration)
+{
+    if (perSecond <= 0 || duration.count() <= 0)
+        throw std::invalid_argument("a burst needs a positive rate and a positive duration");
+    Impl* impl = impl_.get();
+    impl->post([impl, path, literals = std::move(literals), perSecond, duration] {
+        impl->forEachSession(Line::Monitor, [&](Session& session) {
+            static_cast<MonitorSession&>(session).startBurst(path, literals, perSecond, duration);
+        });
+    });
+}
+
 void ScriptedController::setPushError(const std::string& path, int code, const std::string& text)
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -214,6 +214,15 @@ public:
     void setPushMode(PushMode mode);
     void push(const std::string& path);  // a value telegram of the current value on every monitoring connection
     void pushError(const std::string& path, int code, const std::string& text);
+    // A value telegram of the path carrying this literal, whatever it is (another type, megabytes, no literal at
+    // all), on every monitoring connection; the stored value stays as it is. In OnChange mode a subscription's
+    // next tick finds the stored value moved away from what was pushed and pushes it again.
+    void pushLiteral(const std::string& path, const std::string& literal);
+    // Pushes perSecond value telegrams a second of the path for the given time on every monitoring connection
+    // open now, cycling through literals (the current value each time when the list is empty), in slices every
+    // 10 ms, each slice written at once; returns at once. A slice that falls behind is caught up in the next one,
+    // so the line carries perSecond * duration telegrams in all unless it closes first.
+    void pushBurst(const std::string& path, std::vector<std::string> literals, int perSecond, Milliseconds duration);
     // Makes every push of the path an error telegram until cleared.
     void setPushError(const std::string& path, int code, const std::string& text);
     void clearPushError(const std::string& path);
