@@ -17,12 +17,12 @@ int main(int argc, char **argv)
     KyrProMelixApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
 
-    // Lives for the whole process: the main window and the auto-connect
+    // Lives as long as the main window: the window and the auto-connect
     // component read it through the resource pool.
-    auto *options = new CommandLineOptions();
-    options->parse();
+    CommandLineOptions options;
+    options.parse();
 
     // Shown by the main-window shower component once the components are set up.
-    MainWindow window(options, nullptr);
+    MainWindow window(&options, nullptr);
     return application.exec();
 }
