@@ -10,7 +10,7 @@ extern "C" {
 
 const char *__asan_default_options()
 {
-    return "detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"
+    return "detect_leaks=1:abort_on_error=0:halt_on_error=1"
            ":detect_stack_use_after_return=0:check_initialization_order=1";
 }
 

@@ -41,10 +41,10 @@ NEXAL_API int d_system_delete(d_object *system)
             return -8;
         // No request may outlive the objects it names: end the traffic,
         // then disconnect a connected link before the system goes. A
-        // controller that leaves a request unanswered holds this up for one
-        // second at most; then its lines are closed, as a reply time-out
-        // would close them, and the requests fail.
-        target->queue().cancel_all(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+        // controller whose lines stay quiet for a second while requests are
+        // left holds this up no longer: its lines are closed, as a reply
+        // time-out would close them, and the requests fail.
+        target->queue().cancel_all(std::chrono::seconds(1));
         if (target->link()) {
             const int state = target->link()->state();
             if (state == d_link::idle || state == d_link::busy)

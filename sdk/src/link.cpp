@@ -235,6 +235,7 @@ void d_link::deliver_reply(const d_req_ptr &req, std::string_view text)
 
 void d_link::finish_reply(lock_type &lock, const d_req_ptr &req)
 {
+    activity_.fetch_add(1, std::memory_order_relaxed);
     const std::string text = reply_text_;
     req->mark_sent();
     const bool now_idle = --pending_ops_ == 0;
@@ -249,6 +250,7 @@ void d_link::finish_reply(lock_type &lock, const d_req_ptr &req)
 void d_link::finish_request_write(lock_type &lock, const d_req_ptr &req,
                                   std::chrono::milliseconds reply_timeout)
 {
+    activity_.fetch_add(1, std::memory_order_relaxed);
     --pending_ops_;
     // The line failed while the telegram was being written: the read has
     // already failed the request and nothing is left to wait for.

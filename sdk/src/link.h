@@ -2,7 +2,9 @@
 #ifndef NEXAL_LINK_H
 #define NEXAL_LINK_H
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -119,6 +121,11 @@ public:
     // Reports bytes moved on a line to the traffic callback (line 0 command,
     // 1 monitoring; direction 0 sent, 1 received). Caller holds the lock.
     void notify_comm(int line, int direction, const char *data, std::size_t len);
+    // Grows with every request telegram written and every reply read whole:
+    // a system being deleted waits for a controller only while its command
+    // line makes such progress (pushed telegrams and stray bytes do not
+    // count).
+    std::uint64_t activity() const { return activity_.load(std::memory_order_relaxed); }
 
     // Divides the text read up to a line end or the prompt into output lines
     // (passed to the request's output) and the reply line (kept in
@@ -188,6 +195,7 @@ protected:
 
 private:
     unsigned generation_ = 0;
+    std::atomic<std::uint64_t> activity_{0};
 };
 
 #endif

@@ -189,13 +189,23 @@ void d_req_queue::pump_or_pause()
 {
     if (event_loop::instance().poll_ready() == 0)
         pause_between_polls();
-    if (give_up_ == std::chrono::steady_clock::time_point::max() || std::chrono::steady_clock::now() < give_up_)
+    if (quiet_limit_ == std::chrono::steady_clock::duration::max())
         return;
-    give_up_ = std::chrono::steady_clock::time_point::max();
+    const std::shared_ptr<d_link> link = system_->link();
+    if (!link)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (link->activity() != seen_activity_) {
+        seen_activity_ = link->activity();
+        last_activity_ = now;
+        return;
+    }
+    if (now - last_activity_ < quiet_limit_)
+        return;
+    quiet_limit_ = std::chrono::steady_clock::duration::max();
     // The controller has had its time: the lines close as on a reply
     // time-out, and the completions of the aborted reads settle the requests.
-    if (const std::shared_ptr<d_link> link = system_->link())
-        link->retire();
+    link->retire();
 }
 
 bool d_req_queue::settled(bool with_subscriptions) const
@@ -205,12 +215,15 @@ bool d_req_queue::settled(bool with_subscriptions) const
            (!with_subscriptions || std::all_of(subscriptions_.begin(), subscriptions_.end(), delivering));
 }
 
-void d_req_queue::cancel_all(std::chrono::steady_clock::time_point give_up)
+void d_req_queue::cancel_all(std::chrono::steady_clock::duration quiet_limit)
 {
-    give_up_ = give_up;
-    struct reset_give_up {
+    quiet_limit_ = quiet_limit;
+    if (const std::shared_ptr<d_link> link = system_->link())
+        seen_activity_ = link->activity();
+    last_activity_ = std::chrono::steady_clock::now();
+    struct reset_quiet_limit {
         d_req_queue *queue;
-        ~reset_give_up() { queue->give_up_ = std::chrono::steady_clock::time_point::max(); }
+        ~reset_quiet_limit() { queue->quiet_limit_ = std::chrono::steady_clock::duration::max(); }
     } reset{this};
     std::vector<std::shared_ptr<d_monitor_req>> subscriptions;
     {

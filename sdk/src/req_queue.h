@@ -3,6 +3,7 @@
 #define NEXAL_REQ_QUEUE_H
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -54,11 +55,12 @@ public:
     void fail_subscription_not_connected();
     // Ends all traffic of the system before it is deleted or its model
     // rebuilt: subscriptions are canceled, queued requests run to their end
-    // (or complete as canceled when the system is disconnected). Past
-    // give_up a controller that still holds the line is not waited for: the
-    // link's lines are closed as a reply time-out closes them, so the request
-    // on the wire fails and those behind it fail at once.
-    void cancel_all(std::chrono::steady_clock::time_point give_up = std::chrono::steady_clock::time_point::max());
+    // (or complete as canceled when the system is disconnected). With a
+    // quiet limit, a controller whose link shows no activity for that long
+    // is not waited for: the link's lines are closed as a reply time-out
+    // closes them, so the request on the wire fails and those behind it fail
+    // at once.
+    void cancel_all(std::chrono::steady_clock::duration quiet_limit = std::chrono::steady_clock::duration::max());
     // Waits, pumping the event loop, until the request queue and the
     // subscription list are empty (but for what is being delivered further
     // up the stack, when a callback deletes or rebuilds the system).
@@ -111,7 +113,8 @@ private:
     // more and is no longer the last update.
     void remove_subscription(const std::shared_ptr<d_monitor_req> &sub);
     // Runs ready handlers of the event loop without blocking; when none ran,
-    // pauses 10 ms. Then gives up on the controller once give_up_ has passed.
+    // pauses 10 ms. Then gives up on the controller once its link has been
+    // quiet for the quiet limit.
     void pump_or_pause();
     // Nothing is left in the request queue (and, with subscriptions, in the
     // subscription list) but what is being delivered further up the stack
@@ -124,8 +127,11 @@ private:
     d_system *system_;
     boost::asio::steady_timer subscription_timer_;
     std::recursive_mutex mutex_;
-    // When cancel_all stops waiting for the controller (never outside it).
-    std::chrono::steady_clock::time_point give_up_ = std::chrono::steady_clock::time_point::max();
+    // While cancel_all waits with a quiet limit: the limit, the link's
+    // activity seen last and when it was seen to change.
+    std::chrono::steady_clock::duration quiet_limit_ = std::chrono::steady_clock::duration::max();
+    std::uint64_t seen_activity_ = 0;
+    std::chrono::steady_clock::time_point last_activity_;
     // Handlers the queue leaves on the event loop hold it weakly: one that
     // runs after the queue (and its system) has gone does nothing, even when
     // its wait had already expired before the queue went.

@@ -348,6 +348,24 @@ TEST_F(Queue, DeletingASystemGivesUpOnAControllerThatDoesNotAnswer)
     EXPECT_TRUE(controller->waitForClosed(Line::Monitor, 5s));
 }
 
+// A controller that answers slowly but keeps answering is waited for, however
+// long the requests take together: only a quiet line ends the wait.
+TEST_F(Queue, DeletingASystemWaitsForAControllerThatKeepsAnswering)
+{
+    connect();
+    d_set_req_cancel_mode(0);
+    const int busy = occupy_line(700ms);
+    controller->script(Verb::ParamRef, "laser1:dl:cc:current-set", Reply::normal().after(700ms), 1);
+    controller->script(Verb::Exec, "laser1:dl:lock:open", Reply::normal().after(700ms), 1);
+    const int read = d_request_id(d_get_param_async(obj("laser1:dl:cc:current-set")));
+    const int exec = d_request_id(d_exec_command_async(obj("laser1:dl:lock:open"), nullptr));
+    ASSERT_EQ(d_system_delete(system), 0);
+    system = nullptr;
+    for (int id : {busy, read, exec})
+        EXPECT_EQ(only_completion(id).code, 0) << id;
+    EXPECT_EQ(controller->executions().size(), 1u);
+}
+
 TEST_F(Queue, RebuildingTheModelEndsTheTrafficFirst)
 {
     connect();

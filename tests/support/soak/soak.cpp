@@ -329,18 +329,12 @@ bool Soak::runProgram(int number, Clock::time_point end)
     makeFolder(config);
     const std::string logPath = folder_ + "/run-" + std::to_string(number) + ".log";
     const Clock::time_point runStart = Clock::now();
-    // The X keyboard library under the xcb platform plugin copies atom names with strndup from reply buffers
-    // that hold no terminating zero, which is correct but fails AddressSanitizer's strict string checks: the
-    // program runs without them (every other check of the sanitized build stays on).
-    const char* asanOptions = std::getenv("ASAN_OPTIONS");
-    const std::string asan = std::string(asanOptions && *asanOptions ? asanOptions : "") +
-                             (asanOptions && *asanOptions ? ":" : "") + "strict_string_checks=0";
     ChildProcess program;
     program.start({options_.program, "--host", "127.0.0.1", "--cmd-port", std::to_string(controller.commandPort()),
                    "--mon-port", std::to_string(controller.monitorPort())},
-                  environmentWith({"DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "LC_ALL", "ASAN_OPTIONS"},
+                  environmentWith({"DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "LC_ALL"},
                                   {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config,
-                                   "LC_ALL=C.UTF-8", "ASAN_OPTIONS=" + asan}),
+                                   "LC_ALL=C.UTF-8"}),
                   logPath);
     log({"start", "run " + std::to_string(number) + ", pid " + std::to_string(program.pid())});
     mainWindow_ = 0;

@@ -314,7 +314,8 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWhileTheControllerWithhold
     ASSERT_TRUE(process.waitForStarted(10000));
 
     // Connected, a read on the wire without an answer, the window shown.
-    ASSERT_TRUE(silent.waitForConnections(testpeer::Line::Monitor, 1, 60s));
+    ASSERT_TRUE(silent.waitForConnections(testpeer::Line::Monitor, 1, 60s))
+        << process.readAllStandardError().toStdString();
     ASSERT_TRUE(silent.waitFor([&] { return !silent.received(testpeer::Line::Command).empty(); }, 60s));
     xcb_window_t window = 0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (window = display.shownWindowTitled("melix-kyrpro")) != 0; }, 60000));
