@@ -54,6 +54,11 @@ void d_link::close_lines() {}
 
 void d_link::collect_socket_fds(std::vector<int> &) const {}
 
+std::size_t d_link::command_bytes_unsent() const
+{
+    return 0;
+}
+
 int d_link::state() const
 {
     std::lock_guard<std::recursive_mutex> guard(mutex_);

@@ -73,6 +73,10 @@ public:
     // on, command line first, then the monitoring line (only when not
     // polled). A link without sockets of its own appends nothing.
     virtual void collect_socket_fds(std::vector<int> &out) const;
+    // Bytes of the command line the operating system has yet to send: they
+    // change while the controller takes a telegram, however slowly, even
+    // when nothing more fits into the line.
+    virtual std::size_t command_bytes_unsent() const;
 
     // The owner; null once the system has let go of the link.
     d_system *system() const { return system_; }
@@ -121,11 +125,28 @@ public:
     // Reports bytes moved on a line to the traffic callback (line 0 command,
     // 1 monitoring; direction 0 sent, 1 received). Caller holds the lock.
     void notify_comm(int line, int direction, const char *data, std::size_t len);
-    // Grows with every request telegram written and every reply read whole:
-    // a system being deleted waits for a controller only while its command
-    // line makes such progress (pushed telegrams and stray bytes do not
-    // count).
+    // Grows with every request telegram written, every 64 KiB of one, and
+    // every reply read whole: a system being deleted waits for a controller
+    // only while its command line makes such progress, or its unsent bytes
+    // change (pushed telegrams and stray bytes do not count).
     std::uint64_t activity() const { return activity_.load(std::memory_order_relaxed); }
+    // Completion rule of a request telegram's write: writes everything, like
+    // boost::asio::transfer_all(), and counts as progress every 64 KiB the
+    // controller takes, so a large input on its way is progress before its
+    // last byte is written.
+    auto write_progress()
+    {
+        return [this, noted = std::size_t(0)](const boost::system::error_code &error,
+                                               std::size_t written) mutable -> std::size_t {
+            if (error)
+                return 0;
+            if (written / progress_step != noted / progress_step)
+                activity_.fetch_add(1, std::memory_order_relaxed);
+            noted = written;
+            return progress_step;
+        };
+    }
+    static constexpr std::size_t progress_step = 64 * 1024;
 
     // Divides the text read up to a line end or the prompt into output lines
     // (passed to the request's output) and the reply line (kept in

@@ -195,8 +195,11 @@ void d_req_queue::pump_or_pause()
     if (!link)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (link->activity() != seen_activity_) {
-        seen_activity_ = link->activity();
+    const std::uint64_t activity = link->activity();
+    const std::size_t unsent = link->command_bytes_unsent();
+    if (activity != seen_activity_ || unsent != seen_unsent_) {
+        seen_activity_ = activity;
+        seen_unsent_ = unsent;
         last_activity_ = now;
         return;
     }
@@ -218,8 +221,10 @@ bool d_req_queue::settled(bool with_subscriptions) const
 void d_req_queue::cancel_all(std::chrono::steady_clock::duration quiet_limit)
 {
     quiet_limit_ = quiet_limit;
-    if (const std::shared_ptr<d_link> link = system_->link())
+    if (const std::shared_ptr<d_link> link = system_->link()) {
         seen_activity_ = link->activity();
+        seen_unsent_ = link->command_bytes_unsent();
+    }
     last_activity_ = std::chrono::steady_clock::now();
     struct reset_quiet_limit {
         d_req_queue *queue;

@@ -57,7 +57,8 @@ public:
     // rebuilt: subscriptions are canceled, queued requests run to their end
     // (or complete as canceled when the system is disconnected). With a
     // quiet limit, a controller whose link shows no activity for that long
-    // is not waited for: the link's lines are closed as a reply time-out
+    // (no telegram written or reply read, no change of the bytes waiting to
+    // be sent) is not waited for: the link's lines are closed as a reply time-out
     // closes them, so the request on the wire fails and those behind it fail
     // at once.
     void cancel_all(std::chrono::steady_clock::duration quiet_limit = std::chrono::steady_clock::duration::max());
@@ -131,6 +132,7 @@ private:
     // activity seen last and when it was seen to change.
     std::chrono::steady_clock::duration quiet_limit_ = std::chrono::steady_clock::duration::max();
     std::uint64_t seen_activity_ = 0;
+    std::size_t seen_unsent_ = 0;
     std::chrono::steady_clock::time_point last_activity_;
     // Handlers the queue leaves on the event loop hold it weakly: one that
     // runs after the queue (and its system) has gone does nothing, even when

@@ -2,6 +2,9 @@
 
 #include <climits>
 
+#include <sys/ioctl.h>
+#include <termios.h>
+
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -90,6 +93,16 @@ void d_serial_link::open_monitor_line(const d_req_ptr &, const error_code &) {}
 void d_serial_link::close_monitor_line(const d_req_ptr &, const error_code &) {}
 void d_serial_link::on_monitor_written(const d_req_ptr &, const error_code &, std::size_t) {}
 void d_serial_link::on_monitor_line(const d_req_ptr &, const error_code &, std::size_t) {}
+
+std::size_t d_serial_link::command_bytes_unsent() const
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    int unsent = 0;
+    if (!port_.is_open() ||
+        ::ioctl(const_cast<boost::asio::serial_port &>(port_).native_handle(), TIOCOUTQ, &unsent) != 0)
+        return 0;
+    return static_cast<std::size_t>(unsent);
+}
 
 // ---------------------------------------------------------------------------
 // Time-outs
@@ -197,7 +210,7 @@ void d_serial_link::execute(const d_req_ptr &req)
 
     pending_ops_ += 2;
     const unsigned generation = this->generation();
-    boost::asio::async_write(port_, boost::asio::buffer(output_),
+    boost::asio::async_write(port_, boost::asio::buffer(output_), write_progress(),
                              [self, req, generation](const error_code &e, std::size_t n) {
                                  if (self->system_ != nullptr && self->generation() == generation)
                                      self->on_request_written(req, e, n);

@@ -38,6 +38,7 @@ public:
     // No monitoring line and no prompt mode: these do nothing.
     void send_monitor_telegram(const std::string &text) override;
     void set_prompt_mode(int flag) override;
+    std::size_t command_bytes_unsent() const override;
     void on_connected(const d_req_ptr &req, const error_code &error) override;
     void close(const d_req_ptr &req, const error_code &error) override;
     void on_request_written(const d_req_ptr &req, const error_code &error, std::size_t bytes) override;

@@ -1,7 +1,9 @@
 #include "tcp_link.h"
 
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <boost/asio/connect.hpp>
@@ -107,6 +109,16 @@ void d_tcp_link::collect_socket_fds(std::vector<int> &out) const
         out.push_back(static_cast<int>(const_cast<tcp::socket &>(cmd_line_.socket).native_handle()));
     if (!polled_ && mon_line_.socket.is_open())
         out.push_back(static_cast<int>(const_cast<tcp::socket &>(mon_line_.socket).native_handle()));
+}
+
+std::size_t d_tcp_link::command_bytes_unsent() const
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    int unsent = 0;
+    if (!cmd_line_.socket.is_open() ||
+        ::ioctl(const_cast<tcp::socket &>(cmd_line_.socket).native_handle(), SIOCOUTQ, &unsent) != 0)
+        return 0;
+    return static_cast<std::size_t>(unsent);
 }
 
 void d_tcp_link::set_keepalive(tcp::socket &socket, bool on)
@@ -269,7 +281,7 @@ void d_tcp_link::write_request_telegram(const d_req_ptr &req)
     pending_ops_ += 1;
     auto self = std::static_pointer_cast<d_tcp_link>(shared_from_this());
     const unsigned generation = this->generation();
-    boost::asio::async_write(cmd_line_.socket, boost::asio::buffer(cmd_line_.output),
+    boost::asio::async_write(cmd_line_.socket, boost::asio::buffer(cmd_line_.output), write_progress(),
                              [self, req, generation](const error_code &e, std::size_t n) {
                                  if (self->system_ != nullptr && self->generation() == generation)
                                      self->on_request_written(req, e, n);
@@ -341,7 +353,7 @@ void d_tcp_link::on_connected(const d_req_ptr &req, const error_code &error)
     if (!cmd_line_.output.empty()) {
         notify_comm(0, 0, cmd_line_.output.data(), cmd_line_.output.size());
         pending_ops_ += 1;
-        boost::asio::async_write(cmd_line_.socket, boost::asio::buffer(cmd_line_.output),
+        boost::asio::async_write(cmd_line_.socket, boost::asio::buffer(cmd_line_.output), write_progress(),
                                  [self, req, generation](const error_code &e, std::size_t n) {
                                      if (self->system_ != nullptr && self->generation() == generation)
                                          self->on_request_written(req, e, n);

@@ -73,6 +73,7 @@ public:
     void on_monitor_line(const d_req_ptr &req, const error_code &error, std::size_t bytes) override;
 
     void collect_socket_fds(std::vector<int> &out) const override;
+    std::size_t command_bytes_unsent() const override;
 
     // The address as text (dotted IPv4, or IPv6 with its scope suffix).
     const std::string &ip_addr();

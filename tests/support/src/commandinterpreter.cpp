@@ -1,6 +1,7 @@
 #include "commandinterpreter.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testpeer {
@@ -35,26 +36,33 @@ std::string CommandInterpreter::errorLine(int code, const std::string& text)
 void CommandInterpreter::feed(const std::string& bytes, std::vector<Step>& steps)
 {
     if (closed_) return;
-    for (char c : bytes) {
-        if (c == '\x03') {  // interrupt: forget the line being typed and any input data being read
+    static const std::string controls("\x03\x12");
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t control = std::min(bytes.find_first_of(controls, at), bytes.size());
+        if (control > at) {
+            buffer_.append(bytes, at, control - at);
+            afterInterrupt_ = false;
+        }
+        if (control == bytes.size()) break;
+        at = control + 1;
+        if (bytes[control] == '\x03') {  // interrupt: forget the line being typed and any input data being read
             buffer_.clear();
+            scanned_ = 0;
             mode_ = Mode::Telegram;
             afterInterrupt_ = true;
-            continue;
-        }
-        if (c == '\x12') {  // completes the connect handshake of a serial host; not part of any line
+        } else {  // ^R completes the connect handshake of a serial host; not part of any line
             if (afterInterrupt_) ++handshakes_;
             afterInterrupt_ = false;
-            continue;
         }
-        afterInterrupt_ = false;
-        buffer_ += c;
     }
+    // The part of an unfinished line seen by an earlier feed holds no line
+    // end: a long line arriving in many pieces is scanned once.
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = buffer_.find('\n', start)) != std::string::npos; start = end + 1)
+    for (std::size_t end; (end = buffer_.find('\n', std::max(start, scanned_))) != std::string::npos; start = end + 1)
         lines.push_back(buffer_.substr(start, end - start));
     buffer_.erase(0, start);
+    scanned_ = buffer_.size();
     if (echo_) {  // a terminal echoes what it receives before it answers
         for (const auto& received : lines) {
             std::string text = received;

@@ -71,6 +71,7 @@ private:
     bool closed_ = false;
     bool afterInterrupt_ = false;
     std::string buffer_;
+    std::size_t scanned_ = 0;  // bytes of buffer_ known to hold no line end
     Mode mode_ = Mode::Telegram;
     TextInputEnd textEnd_ = TextInputEnd::HashLine;
     Request pending_;
