@@ -25,6 +25,7 @@
 // the device (the integration handler), as the laser window of head n does.
 // Its time is one block of the GUI thread.
 
+#include "programbenchmain.h"
 #include "stallprobe.h"
 
 #include <Dashboard/dashboardentry.h>
@@ -294,30 +295,16 @@ BENCHMARK(BM_CreateLaserTabWidget)
 
 int main(int argc, char **argv)
 {
-    // The main window needs a GUI application; it runs offscreen, with a
-    // settings folder of its own.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configDir;
-    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
-    KyrProMelixApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
-    DeviceDescription::registerResource();
-    melix::NexalController::instance()->initialize();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    int status = 0;
-    try {
-        BuildSetup buildSetup;
-        setup = &buildSetup;
-        benchmark::RunSpecifiedBenchmarks();
-        setup = nullptr;
-    } catch (const std::exception &error) {
-        fprintf(stderr, "bench_device_control_build: %s\n", error.what());
-        status = 1;
-    }
-    melix::NexalController::instance()->deinitialize();
-    return status;
+    return runProgramBenchmarks(argc, argv, [] {
+        try {
+            BuildSetup buildSetup;
+            setup = &buildSetup;
+            benchmark::RunSpecifiedBenchmarks();
+            setup = nullptr;
+        } catch (const std::exception &error) {
+            fprintf(stderr, "bench_device_control_build: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    });
 }

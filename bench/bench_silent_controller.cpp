@@ -26,6 +26,7 @@
 // which holds the end of the device system and its SDK system; target: the
 // program ends within 2 s of its window's close.
 
+#include "programbenchmain.h"
 #include "stallprobe.h"
 
 #include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
@@ -224,21 +225,8 @@ BENCHMARK(BM_CloseWhileControllerSilent)->Arg(0)->Arg(1)->UseManualTime()->Unit(
 
 int main(int argc, char **argv)
 {
-    // The main window needs a GUI application; it runs offscreen, with a
-    // settings folder of its own.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configDir;
-    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
-    KyrProMelixApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kelvane"));
-    DeviceDescription::registerResource();
-    melix::NexalController::instance()->initialize();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    melix::NexalController::instance()->deinitialize();
-    return 0;
+    return runProgramBenchmarks(argc, argv, [] {
+        benchmark::RunSpecifiedBenchmarks();
+        return 0;
+    });
 }

@@ -15,14 +15,6 @@ DiagnosisReportWindow::DiagnosisReportWindow(melix::ResourcePool *pool, int lase
         setParent(pool->mainWindowOrFail());
 }
 
-DiagnosisReportWindow::~DiagnosisReportWindow()
-{
-    if (QWidget *window = widget()) {
-        window->close();
-        delete window;
-    }
-}
-
 QWidget *DiagnosisReportWindow::createWidget()
 {
     if (widget())

@@ -3,44 +3,22 @@
 
 #include "configurationfilefuzzcheck.h"
 #include "configurationlistingfuzzcheck.h"
-
-#include <QDir>
-#include <QFile>
+#include "fuzzcorpus.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
-using Check = std::function<std::string(const std::uint8_t *, std::size_t)>;
-
-std::string check(const Check &rules, const QByteArray &input)
-{
-    return rules(reinterpret_cast<const std::uint8_t *>(input.constData()), static_cast<std::size_t>(input.size()));
-}
-
-void checkSeeds(const char *fuzzer, const Check &rules)
-{
-    const QDir seeds(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/") + QString::fromLatin1(fuzzer));
-    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
-    ASSERT_GE(names.size(), 5);
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toStdString());
-        QFile file(seeds.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(check(rules, file.readAll()), std::string());
-    }
-}
+using fuzzcorpus::check;
 
 TEST(ConfigurationFuzzCorpus, ListingSeedsKeepTheRules)
 {
-    checkSeeds("fuzz_qt_configuration_listing", fuzzcheck::checkConfigurationListingInput);
+    fuzzcorpus::expectSeedsKeepTheRules("fuzz_qt_configuration_listing", fuzzcheck::checkConfigurationListingInput);
 }
 
 TEST(ConfigurationFuzzCorpus, FileSeedsKeepTheRules)
 {
-    checkSeeds("fuzz_qt_configuration_files", fuzzcheck::checkConfigurationFileInput);
+    fuzzcorpus::expectSeedsKeepTheRules("fuzz_qt_configuration_files", fuzzcheck::checkConfigurationFileInput);
 }
 
 // Every choice of the head's product line, with and without the filter.

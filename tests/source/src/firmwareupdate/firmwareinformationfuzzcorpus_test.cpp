@@ -1,9 +1,7 @@
 // The firmware-information fuzzer's seeds and rules as ordinary test cases.
 
 #include "firmwareinformationfuzzcheck.h"
-
-#include <QDir>
-#include <QFile>
+#include "fuzzcorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +9,12 @@ namespace {
 
 QByteArray seed(const char *name)
 {
-    QFile file(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_firmware_information/") + QString::fromLatin1(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-std::string check(const QByteArray &input)
-{
-    return fuzzcheck::checkFirmwareInformationInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
-                                                    static_cast<std::size_t>(input.size()));
+    return fuzzcorpus::seed("fuzz_qt_firmware_information", name);
 }
 
 TEST(FirmwareInformationFuzzCorpus, SeedsKeepTheRules)
 {
-    const QDir seeds(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_firmware_information"));
-    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
-    ASSERT_GE(names.size(), 5);
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toStdString());
-        QFile file(seeds.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray input = file.readAll();
-        EXPECT_EQ(check(input), std::string());
-        for (int cut = 0; cut < input.size(); ++cut)
-            EXPECT_EQ(check(input.left(cut)), std::string()) << "cut at " << cut;
-    }
+    fuzzcorpus::expectSeedsKeepTheRules("fuzz_qt_firmware_information", fuzzcheck::checkFirmwareInformationInput, fuzzcorpus::Cuts::Every);
 }
 
 TEST(FirmwareInformationFuzzCorpus, SeedsReadAsTheirNamesSay)

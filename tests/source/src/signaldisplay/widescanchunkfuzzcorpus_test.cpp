@@ -1,9 +1,7 @@
 // The wide-scan chunk fuzzer's seeds and rules as ordinary test cases.
 
 #include "widescanchunkfuzzcheck.h"
-
-#include <QDir>
-#include <QFile>
+#include "fuzzcorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -14,31 +12,12 @@ using Status = WideScanChunk::Status;
 
 QByteArray seed(const char *name)
 {
-    QFile file(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_widescan_chunks/") + QString::fromLatin1(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-std::string check(const QByteArray &input)
-{
-    return fuzzcheck::checkWideScanChunkInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
-                                              static_cast<std::size_t>(input.size()));
+    return fuzzcorpus::seed("fuzz_qt_widescan_chunks", name);
 }
 
 TEST(WideScanChunkFuzzCorpus, SeedsKeepTheRules)
 {
-    const QDir seeds(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_widescan_chunks"));
-    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
-    ASSERT_GE(names.size(), 5);
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toStdString());
-        QFile file(seeds.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray value = file.readAll();
-        EXPECT_EQ(check(value), std::string());
-        for (int cut = 0; cut < value.size(); ++cut)
-            EXPECT_EQ(check(value.left(cut)), std::string()) << "cut at " << cut;
-    }
+    fuzzcorpus::expectSeedsKeepTheRules("fuzz_qt_widescan_chunks", fuzzcheck::checkWideScanChunkInput, fuzzcorpus::Cuts::Every);
 }
 
 TEST(WideScanChunkFuzzCorpus, SeedsHoldWhatTheirNamesSay)

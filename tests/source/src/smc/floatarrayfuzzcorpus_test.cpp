@@ -2,9 +2,7 @@
 // records, optimisation progress data and the lock background trace.
 
 #include "floatarrayfuzzcheck.h"
-
-#include <QDir>
-#include <QFile>
+#include "fuzzcorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +12,17 @@ namespace {
 
 QByteArray seed(const char *name)
 {
-    QFile file(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_float_arrays/") + QString::fromLatin1(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
+    return fuzzcorpus::seed("fuzz_qt_float_arrays", name);
 }
 
 std::string check(const QByteArray &input)
 {
-    return fuzzcheck::checkFloatArrayInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
-                                           static_cast<std::size_t>(input.size()));
+    return fuzzcorpus::check(fuzzcheck::checkFloatArrayInput, input);
 }
 
 TEST(FloatArrayFuzzCorpus, SeedsKeepTheRules)
 {
-    const QDir seeds(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_float_arrays"));
-    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
-    ASSERT_GE(names.size(), 5);
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toStdString());
-        QFile file(seeds.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray input = file.readAll();
-        EXPECT_EQ(check(input), std::string());
-        // Every cut of the seed keeps the rules too.
-        for (int cut = 0; cut < input.size(); ++cut)
-            EXPECT_EQ(check(input.left(cut)), std::string()) << "cut at " << cut;
-    }
+    fuzzcorpus::expectSeedsKeepTheRules("fuzz_qt_float_arrays", fuzzcheck::checkFloatArrayInput, fuzzcorpus::Cuts::Every);
 }
 
 TEST(FloatArrayFuzzCorpus, SeedsHoldWhatTheirNamesSay)

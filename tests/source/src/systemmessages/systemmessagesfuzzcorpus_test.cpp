@@ -1,9 +1,7 @@
 // The system-message fuzzer's seeds and rules as ordinary test cases.
 
 #include "systemmessagesfuzzcheck.h"
-
-#include <QDir>
-#include <QFile>
+#include "fuzzcorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +9,12 @@ namespace {
 
 std::string check(const QByteArray &input)
 {
-    return fuzzcheck::checkSystemMessagesInput(
-        reinterpret_cast<const std::uint8_t *>(input.constData()),
-        static_cast<std::size_t>(input.size()));
+    return fuzzcorpus::check(fuzzcheck::checkSystemMessagesInput, input);
 }
 
 TEST(SystemMessagesFuzzCorpus, SeedsKeepTheRules)
 {
-    const QDir seeds(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_system_messages"));
-    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
-    ASSERT_GE(names.size(), 5);
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toStdString());
-        QFile file(seeds.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(check(file.readAll()), std::string());
-    }
+    fuzzcorpus::expectSeedsKeepTheRules("fuzz_qt_system_messages", fuzzcheck::checkSystemMessagesInput);
 }
 
 // Each fixed character of a good line, replaced, makes the line refused.

@@ -14,8 +14,6 @@ class DiagnosisReportWindow : public LaserHeadSpecificWidget
     Q_OBJECT
 public:
     DiagnosisReportWindow(melix::ResourcePool *pool, int laser, int componentType = 29);
-    // Also deletes the widget.
-    ~DiagnosisReportWindow() override;
 
     QWidget *createWidget() override;
 
