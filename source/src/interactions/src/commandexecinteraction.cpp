@@ -1,5 +1,7 @@
 #include "Interactions/commandexecinteraction.h"
 
+#include <QTimer>
+
 #include <utility>
 
 CommandExecInteraction::CommandExecInteraction(melix::NexalCommand *command, QVariantList arguments,
@@ -62,7 +64,14 @@ void CommandExecInteraction::_responseByReqIdReceived(QVariant response,
     // Another execution of the same command, possibly by another step.
     if (request_id != m_requestId || m_requestId == 0)
         return;
-    complete(response, error, command()->responseOutput());
+    disconnect(m_responseConnection);
+    m_responseConnection = QMetaObject::Connection();
+    // The output is only available while the response is delivered. The step
+    // ends once that delivery is over: what follows it (the response handler,
+    // the next step, the end of the sequence and whoever hears that) may open
+    // dialogs, which wait for the user in event loops of their own.
+    const QByteArray output = command()->responseOutput();
+    QTimer::singleShot(0, this, [this, response, error, output] { complete(response, error, output); });
 }
 
 void CommandExecInteraction::complete(const QVariant &response, const melix::NexalRequestError &error,

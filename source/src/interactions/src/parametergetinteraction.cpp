@@ -1,6 +1,7 @@
 #include "Interactions/parametergetinteraction.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -47,5 +48,7 @@ void ParameterGetInteraction::_parameterValueChanged(QVariant value, QDateTime t
 {
     ++m_deliveries;
     const bool continueSequence = m_valueCallback(value, timestamp, error, request_type);
-    emit finished(QVariant(), continueSequence);
+    // The step ends once this delivery of the value is over: what follows it
+    // may open dialogs, which wait for the user in event loops of their own.
+    QTimer::singleShot(0, this, [this, continueSequence] { emit finished(QVariant(), continueSequence); });
 }

@@ -139,6 +139,11 @@ TEST_F(CommandStepTest, AWarningCountsAsSuccess)
                               melix::NexalRequestError(2, QStringLiteral("clipped")), QVariant(4),
                               QDateTime(), QByteArray());
     markAsRead->_handleNexalEvent(&warning);
+    // The step ends once the delivery of the result is over: what follows it
+    // may open dialogs, which must not run inside the delivery.
+    EXPECT_TRUE(log.runs.empty());
+    EXPECT_FALSE(returned.isValid());
+    ASSERT_TRUE(log.waitForRuns(1));
 
     ASSERT_EQ(log.runs.size(), 1u);
     EXPECT_TRUE(log.runs[0].ok);

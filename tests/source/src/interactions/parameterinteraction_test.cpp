@@ -106,6 +106,25 @@ TEST_F(ParameterStepTest, AQueryThatCannotBeSentStopsTheRun)
     EXPECT_TRUE(peer->executions().empty());
 }
 
+// The callback judges the value as it is delivered; the step ends once that
+// delivery is over: what follows it may open dialogs, which must not run
+// inside the delivery.
+TEST_F(ParameterStepTest, TheStepEndsAfterTheDeliveryOfTheValue)
+{
+    melix::ActualNexalParameter *label = parameter("laser1:label");
+    std::vector<Delivery> deliveries;
+    ParameterGetInteraction get(label, recordingCallback(deliveries, false));
+    QSignalSpy finished(&get, &NexalObjectInteraction::finished);
+    get.start();
+    emit label->valueChanged(QVariant(QStringLiteral("x")), QDateTime::currentDateTime(), melix::NexalRequestError(),
+                             melix::NexalParameterRequestType::GET);
+    EXPECT_EQ(deliveries.size(), 1u);
+    EXPECT_TRUE(finished.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+    EXPECT_FALSE(finished.first().at(1).toBool());
+    ASSERT_TRUE(roundTrip());
+}
+
 TEST_F(ParameterStepTest, AnEmptyCallbackIsAnError)
 {
     melix::ActualNexalParameter *label = parameter("laser1:label");

@@ -28,9 +28,11 @@
 // - requireSuccess: an error response (negative code) stops the sequence
 //   without calling the response handler; a warning counts as success.
 //
-// An execution that cannot be sent at all (request id 0: arguments that the
-// command cannot take, or no request could be made) ends the step at once as
-// a failed response, since no answer will ever come for it.
+// The step ends (the response handler runs and finished is emitted) once the
+// delivery of the response is over, never inside it. An execution that cannot
+// be sent at all (request id 0: arguments that the command cannot take, or no
+// request could be made) ends the step at once as a failed response, since no
+// answer will ever come for it.
 class CommandExecInteraction : public NexalObjectInteraction
 {
     Q_OBJECT

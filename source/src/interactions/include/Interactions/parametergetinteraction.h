@@ -17,8 +17,8 @@
 // At start the step connects to the parameter's four-argument valueChanged
 // and calls query(). Every value the parameter delivers from then on, for as
 // long as the step lives, goes to the callback, and the step emits
-// finished(invalid, <the callback's result>) for each; the sequencer hears
-// only the first. That first value need not be the answer to this query (a
+// finished(invalid, <the callback's result>) for each, once the delivery of
+// the value is over; the sequencer hears only the first. That first value need not be the answer to this query (a
 // monitoring update, the read-back of a write), so callbacks look at the
 // request type and the error themselves.
 //
