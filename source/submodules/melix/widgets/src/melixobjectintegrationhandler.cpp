@@ -25,6 +25,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -616,6 +617,8 @@ void MelixObjectIntegrationHandler::commandResponseByReqId(QVariant response,
         waited = true;
     }
 
+    // The box waits for the user in an event loop of its own: it opens once
+    // this delivery of the response is over.
     if (error.code() == 0) {
         if (record->successMessage.isEmpty() && !record->showSuccessResultValue)
             return;
@@ -623,28 +626,28 @@ void MelixObjectIntegrationHandler::commandResponseByReqId(QVariant response,
         if (record->showSuccessResultValue)
             text += QStringLiteral("\n\nResult: '%1'")
                         .arg(variantToDisplayText(response, -1, 'f', false));
-        execMessageBox(QMessageBox::Information, title, text);
+        execMessageBoxesLater({{QMessageBox::Information, title, text}});
     } else if (error.code() > 0) {
         if (record->warningMessage.isEmpty())
             return;
-        execMessageBox(QMessageBox::Warning, title,
-                       QStringLiteral("%1\n\nWarning-Nr: %2\nWarning-Msg: %3")
-                           .arg(record->warningMessage)
-                           .arg(error.code())
-                           .arg(error.text()));
+        execMessageBoxesLater({{QMessageBox::Warning, title,
+                                QStringLiteral("%1\n\nWarning-Nr: %2\nWarning-Msg: %3")
+                                    .arg(record->warningMessage)
+                                    .arg(error.code())
+                                    .arg(error.text())}});
     } else if (!record->errorMessage.isEmpty()) {
-        execMessageBox(QMessageBox::Critical, title,
-                       QStringLiteral("%1\n\nError-Nr: %2\nError-Msg: %3")
-                           .arg(record->errorMessage)
-                           .arg(error.code())
-                           .arg(error.text()));
+        execMessageBoxesLater({{QMessageBox::Critical, title,
+                                QStringLiteral("%1\n\nError-Nr: %2\nError-Msg: %3")
+                                    .arg(record->errorMessage)
+                                    .arg(error.code())
+                                    .arg(error.text())}});
     } else if (waited) {
         // The wait dialog closed without a configured message: say why (the
         // request was canceled, the line failed, the controller refused).
-        execMessageBox(QMessageBox::Critical, title,
-                       QStringLiteral("The command did not finish.\n\nError-Nr: %1\nError-Msg: %2")
-                           .arg(error.code())
-                           .arg(error.text()));
+        execMessageBoxesLater({{QMessageBox::Critical, title,
+                                QStringLiteral("The command did not finish.\n\nError-Nr: %1\nError-Msg: %2")
+                                    .arg(error.code())
+                                    .arg(error.text())}});
     }
 }
 
@@ -667,19 +670,21 @@ void MelixObjectIntegrationHandler::_waitDialogTimedOut()
 void MelixObjectIntegrationHandler::_stopWaiting(const QList<PendingCommandExecution *> &records,
                                                  const QString &reason)
 {
-    // Every dialog is closed before the first box runs its event loop, in
-    // which responses may delete the records.
-    QStringList titles;
+    // Every dialog is closed now; the boxes that say why open once the
+    // delivery that ends the waiting (a lost connection, the wait dialog's
+    // time-out) is over.
+    QList<MessageBoxText> boxes;
     for (PendingCommandExecution *record : records) {
         LockDialog *lockDialog = record ? record->takeLockDialog() : nullptr;
         if (!lockDialog)
             continue;
-        titles.append(QStringLiteral("'%1' command execution").arg(record->commandName));
+        boxes.append({QMessageBox::Warning, QStringLiteral("'%1' command execution").arg(record->commandName),
+                      reason});
         lockDialog->accept();
         lockDialog->deleteLater();
     }
-    for (const QString &title : qAsConst(titles))
-        execMessageBox(QMessageBox::Warning, title, reason);
+    if (!boxes.isEmpty())
+        execMessageBoxesLater(boxes);
 }
 
 void MelixObjectIntegrationHandler::_openEditor(MelixEditorConnectionSpecification *specification)
@@ -732,16 +737,29 @@ int MelixObjectIntegrationHandler::execDialog(QDialog *dialog)
 void MelixObjectIntegrationHandler::execMessageBox(QMessageBox::Icon icon, const QString &title,
                                                    const QString &text)
 {
-    if (m_pool && m_pool->detachedDialogs()) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        placeWidgetNearPoint(QCursor::pos(), &box);
-        box.exec();
-        return;
-    }
-    QMessageBox box(icon, title, text, QMessageBox::Ok, m_pool ? m_pool->mainWindow() : nullptr);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    const bool detached = m_pool && m_pool->detachedDialogs();
+    QWidget *parent = !detached && m_pool ? m_pool->mainWindow() : nullptr;
+    // On the heap: a parent deleted while the box waits for its answer takes
+    // it along. Nothing of the handler is touched once the box has run.
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    if (detached)
+        placeWidgetNearPoint(QCursor::pos(), box.data());
+    box->exec();
+    delete box.data();
+}
+
+void MelixObjectIntegrationHandler::execMessageBoxesLater(const QList<MessageBoxText> &boxes)
+{
+    QTimer::singleShot(0, this, [this, boxes] {
+        // One after the other; none once the handler has gone.
+        const QPointer<MelixObjectIntegrationHandler> self(this);
+        for (const MessageBoxText &box : boxes) {
+            if (!self)
+                return;
+            execMessageBox(box.icon, box.title, box.text);
+        }
+    });
 }
 
 // ---- free functions -------------------------------------------------------------------

@@ -302,7 +302,8 @@ TEST_F(CommandExecution, ConfirmsWaitsAndReportsTheResultValue)
     EXPECT_EQ(wait.text, QStringLiteral("Reading the summary"));
     EXPECT_EQ(wait.title, QStringLiteral("Waiting for command execution"));
 
-    ASSERT_TRUE(result.done());
+    // The box opens after the delivery of the response, which ended the wait.
+    ASSERT_TRUE(waitFor([&] { return result.done(); }));
     EXPECT_EQ(result.shown.icon, QMessageBox::Information);
     EXPECT_EQ(result.shown.title, QStringLiteral("'system-summary' command execution"));
     EXPECT_EQ(result.shown.text, QStringLiteral("Summary read\n\nResult: 'all <b>fine</b>'"));
@@ -628,7 +629,7 @@ TEST_F(CommandExecution, AWaitDialogClosesWhenTheLineDropsAndSaysWhy)
     BoxAnswer reason;
     button->click();
     ASSERT_TRUE(wait.seen());
-    ASSERT_TRUE(reason.done());
+    ASSERT_TRUE(waitFor([&] { return reason.done(); }));
     EXPECT_EQ(reason.shown.title, QStringLiteral("'store' command execution"));
     // Whichever the program learns first, the failed request or the closed
     // connection, it tells.
@@ -653,7 +654,7 @@ TEST_F(CommandExecution, AWaitDialogStopsWaitingAfterTheTimeOut)
     BoxAnswer reason(QStringLiteral("has not answered"));
     button->click();
     ASSERT_TRUE(wait.seen());
-    ASSERT_TRUE(reason.done());
+    ASSERT_TRUE(waitFor([&] { return reason.done(); }));
     EXPECT_EQ(reason.shown.icon, QMessageBox::Warning);
     EXPECT_EQ(reason.shown.text,
               QStringLiteral("The controller has not answered the command within 0.3 seconds. "
@@ -682,7 +683,7 @@ TEST_F(CommandExecution, ACanceledRequestClosesTheWaitDialog)
     BoxAnswer reason;
     button->click();
     ASSERT_TRUE(requeue.done());
-    ASSERT_TRUE(reason.done());
+    ASSERT_TRUE(waitFor([&] { return reason.done(); }));
     EXPECT_EQ(reason.shown.icon, QMessageBox::Critical);
     EXPECT_EQ(reason.shown.text,
               QStringLiteral("The command did not finish.\n\nError-Nr: -26\nError-Msg: Request "
@@ -705,13 +706,84 @@ TEST_F(CommandExecution, ALostConnectionClosesTheWaitDialog)
     BoxAnswer reason(QStringLiteral("The program no longer waits"));
     button->click();
     ASSERT_TRUE(disconnect.done());
-    ASSERT_TRUE(reason.done());
+    ASSERT_TRUE(waitFor([&] { return reason.done(); }));
     EXPECT_EQ(reason.shown.text,
               QStringLiteral("The connection to the controller was closed before the command "
                              "finished. The program no longer waits for it."));
     EXPECT_FALSE(anyWaitDialogVisible());
     // The record stays for a reply that might still come; the line ends now.
     EXPECT_EQ(handler->pendingExecutionCount(), 1);
+    peer->drop(Line::Command);
+    ASSERT_TRUE(waitFor([&] { return handler->pendingExecutionCount() == 0; }));
+}
+
+// ---- boxes after the delivery ----------------------------------------------------------------
+
+// A result box waits for the user in an event loop of its own: it opens once
+// the delivery of the response is over. Receivers connected after the
+// handler hear the response before the box is there.
+TEST_F(CommandExecution, TheResultBoxOpensAfterTheResponseHasBeenDelivered)
+{
+    MelixCommandButton *button = boundButton(QStringLiteral("laser1:dl:store"));
+    button->setResultMessageError(QStringLiteral("Failed"));
+    peer->script(Verb::Exec, "laser1:dl:store", Reply::error(-7, "it broke"), 1);
+    BoxAnswer result;
+    button->click();
+    // The handler listens to the command from the click on; this receiver
+    // comes after it.
+    std::vector<bool> boxSeenAtDelivery;
+    QObject::connect(command(QStringLiteral("laser1:dl:store")), &melix::NexalCommand::responseByReqId,
+                     &form, [&] { boxSeenAtDelivery.push_back(result.done()); });
+    ASSERT_TRUE(waitFor([&] { return result.done(); }));
+    EXPECT_EQ(boxSeenAtDelivery, std::vector<bool>{false});
+    EXPECT_EQ(result.shown.text, QStringLiteral("Failed\n\nError-Nr: -7\nError-Msg: it broke"));
+}
+
+// The main window (the box's parent) and the handler go while a result box
+// waits for its answer, as when the program ends: the box goes with its
+// parent and nothing of either is touched afterwards.
+TEST_F(CommandExecution, TheMainWindowAndTheHandlerDeletedWhileAResultBoxIsOpen)
+{
+    auto *mainWindow = new QWidget;
+    pool->setMainWindow(mainWindow);
+    MelixCommandButton *button = boundButton(QStringLiteral("laser1:dl:store"));
+    button->setResultMessageSuccess(QStringLiteral("Stored"));
+    QPointer<QMessageBox> seen;
+    ModalDialogHelper close(
+        [&](QWidget *w) {
+            seen = static_cast<QMessageBox *>(w);
+            EXPECT_EQ(seen->parentWidget(), mainWindow);
+            delete mainWindow;
+            delete handler;
+            handler = nullptr;
+        },
+        ModalDialogHelper::ofType<QMessageBox>());
+    button->click();
+    ASSERT_TRUE(waitFor([&] { return close.done(); }));
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The box for an execution that stops waiting because the connection went
+// opens once the delivery of the connection change is over, not inside it.
+TEST_F(CommandExecution, TheBoxOfALostConnectionOpensAfterItsDelivery)
+{
+    MelixCommandButton *button = boundButton(QStringLiteral("laser1:dl:store"));
+    button->setLockDialogText(QStringLiteral("Storing"));
+    peer->script(Verb::Exec, "laser1:dl:store", Reply::silence(), 1);
+    BoxAnswer reason(QStringLiteral("The program no longer waits"));
+    bool boxSeenWhenTheDeliveryReturned = true;
+    ModalDialogHelper lose(
+        [&](QWidget *) {
+            QMetaObject::invokeMethod(handler, "nexalSystemConnectionToggled", Q_ARG(bool, false));
+            boxSeenWhenTheDeliveryReturned = reason.done();
+        },
+        ModalDialogHelper::ofType<LockDialog>());
+    button->click();
+    ASSERT_TRUE(lose.done());
+    EXPECT_FALSE(boxSeenWhenTheDeliveryReturned);
+    ASSERT_TRUE(waitFor([&] { return reason.done(); }));
+    EXPECT_FALSE(anyWaitDialogVisible());
     peer->drop(Line::Command);
     ASSERT_TRUE(waitFor([&] { return handler->pendingExecutionCount() == 0; }));
 }

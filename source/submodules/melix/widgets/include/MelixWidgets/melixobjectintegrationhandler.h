@@ -86,7 +86,8 @@ public:
     // A message box with an OK button: while the pool's detached-dialogs flag
     // is set a parentless box placed near the mouse position, otherwise the
     // standard box with the main window as parent. The text is plain text
-    // (it may carry the controller's texts).
+    // (it may carry the controller's texts). The box lives on the heap: a
+    // parent deleted while it waits for its answer takes it along.
     void execMessageBox(QMessageBox::Icon icon, const QString &title, const QString &text);
 
 public slots:
@@ -127,6 +128,19 @@ private:
     // records stay, so that a response arriving later is still reported.
     void _stopWaiting(const QList<PendingCommandExecution *> &records, const QString &reason);
     bool _systemConnected() const;
+
+    struct MessageBoxText
+    {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+    };
+    // Runs the boxes with execMessageBox, one after the other, once the
+    // delivery under way (a command's response, a connection change) is
+    // over: a box waits for the user in an event loop of its own, and none
+    // may run inside the device layer's delivery. None opens once the
+    // handler has gone.
+    void execMessageBoxesLater(const QList<MessageBoxText> &boxes);
 
     QPointer<ResourcePool> m_pool;
     bool m_queryOnConnect = true;
