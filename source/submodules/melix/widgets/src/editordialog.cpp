@@ -13,9 +13,11 @@
 #include <QFontDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <memory>
 
@@ -27,16 +29,22 @@ const QString kComponent = QStringLiteral("MelixEditor");
 const QString kFontKey = QStringLiteral("EditorDialog/Font");
 
 // A modal box whose text is never taken as markup (it may carry the
-// controller's texts); the answer.
+// controller's texts); the answer. The box lives on the heap: a parent
+// deleted while it waits for its answer takes it along, and the answer is
+// then NoButton.
 QMessageBox::StandardButton askBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                    const QString &text, QMessageBox::StandardButtons buttons,
                                    QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, title, text, buttons, parent);
-    box.setTextFormat(Qt::PlainText);
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(box.exec());
+        box->setDefaultButton(defaultButton);
+    const int answer = box->exec();
+    if (!box)
+        return QMessageBox::NoButton;
+    delete box.data();
+    return QMessageBox::StandardButton(answer);
 }
 
 void tellBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
@@ -255,18 +263,26 @@ void EditorDialog::_readResponseSlot(QVariant response, NexalRequestError error)
     stopListening();
     ui->progressBar->hide();
     if (error.code() < 0) {
-        tellBox(this, QMessageBox::Critical, QStringLiteral("Request Error"),
-                QStringLiteral("A request error occured when trying to read the data:\n"
-                               "Nr:'%1'\nMsg:'%2'")
-                    .arg(error.code())
-                    .arg(error.text()));
-        ui->textEdit->setPlainText(QString());
-    } else {
-        m_loadedData = m_readCommand ? m_readCommand->responseOutput() : QByteArray();
-        const int end = m_loadedData.indexOf('\0');
-        ui->textEdit->setPlainText(
-            QString::fromLatin1(end >= 0 ? m_loadedData.left(end) : m_loadedData));
+        // The box waits for the user in an event loop of its own: it opens
+        // once this delivery of the response is over, and the editor is
+        // emptied after it.
+        QTimer::singleShot(0, this, [this, error] {
+            const QPointer<EditorDialog> self(this);
+            tellBox(this, QMessageBox::Critical, QStringLiteral("Request Error"),
+                    QStringLiteral("A request error occured when trying to read the data:\n"
+                                   "Nr:'%1'\nMsg:'%2'")
+                        .arg(error.code())
+                        .arg(error.text()));
+            if (!self)
+                return;
+            ui->textEdit->setPlainText(QString());
+            ui->textEdit->document()->setModified(false);
+        });
+        return;
     }
+    m_loadedData = m_readCommand ? m_readCommand->responseOutput() : QByteArray();
+    const int end = m_loadedData.indexOf('\0');
+    ui->textEdit->setPlainText(QString::fromLatin1(end >= 0 ? m_loadedData.left(end) : m_loadedData));
     ui->textEdit->document()->setModified(false);
 }
 
@@ -303,6 +319,18 @@ void EditorDialog::_readResponseSlotForDiff(QVariant response, NexalRequestError
 {
     Q_UNUSED(response)
     stopListening();
+    // Only available while the response is delivered.
+    const QByteArray reread = error.code() < 0 || !m_readCommand ? QByteArray() : m_readCommand->responseOutput();
+    // The boxes wait for the user in event loops of their own: the comparison
+    // is judged once this delivery of the response is over.
+    QTimer::singleShot(0, this, [this, error, reread] { compareWithReread(error, reread); });
+}
+
+void EditorDialog::compareWithReread(const NexalRequestError &error, const QByteArray &reread)
+{
+    // The dialog may go while a box waits for the user: nothing of it is
+    // touched afterwards.
+    const QPointer<EditorDialog> self(this);
     if (error.code() < 0) {
         ui->progressBar->hide();
         const QMessageBox::StandardButton answer = askBox(
@@ -312,13 +340,15 @@ void EditorDialog::_readResponseSlotForDiff(QVariant response, NexalRequestError
                 .arg(error.code())
                 .arg(error.text()),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (!self)
+            return;
         if (answer == QMessageBox::Yes)
             _applyChanges(true);
         else
             m_closeAfterWrite = false;
         return;
     }
-    m_rereadData = m_readCommand ? m_readCommand->responseOutput() : QByteArray();
+    m_rereadData = reread;
     if (m_rereadData == m_loadedData) {
         _applyChanges(true);
         return;
@@ -331,6 +361,8 @@ void EditorDialog::_readResponseSlotForDiff(QVariant response, NexalRequestError
                QStringLiteral("The original script has changed meanwhile. Do you want want to "
                               "save your modifications anyway?"),
                buttons, QMessageBox::Cancel);
+    if (!self)
+        return;
     if (answer == QMessageBox::Save) {
         _applyChanges(true);
     } else if (answer == QMessageBox::Discard) {
@@ -347,11 +379,15 @@ void EditorDialog::_writeResponseSlot(QVariant response, NexalRequestError error
     stopListening();
     ui->progressBar->hide();
     if (error.code() < 0) {
-        tellBox(this, QMessageBox::Critical, QStringLiteral("Request Error"),
-                QStringLiteral("A request error occured when trying to write the data:\n"
-                               "Nr:'%1'\nMsg:'%2'")
-                    .arg(error.code())
-                    .arg(error.text()));
+        // The box waits for the user in an event loop of its own: it opens
+        // once this delivery of the response is over.
+        QTimer::singleShot(0, this, [this, error] {
+            tellBox(this, QMessageBox::Critical, QStringLiteral("Request Error"),
+                    QStringLiteral("A request error occured when trying to write the data:\n"
+                                   "Nr:'%1'\nMsg:'%2'")
+                        .arg(error.code())
+                        .arg(error.text()));
+        });
         return;
     }
     m_loadedData = m_writtenText.toLatin1();

@@ -13,11 +13,13 @@
 #include "testpeer/modaldialoghelper.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -450,6 +452,44 @@ TEST_F(EditorDialogTest, AFailedReadEmptiesTheEditor)
     EXPECT_EQ(failed.text, QStringLiteral("A request error occured when trying to read the "
                                           "data:\nNr:'-10'\nMsg:'not readable'"));
     EXPECT_EQ(textEdit(*dialog)->toPlainText(), QString());
+}
+
+// The box of a failed read waits for the user in an event loop of its own:
+// it opens once the delivery of the response is over. Receivers connected
+// after the editor hear the response before the box is there.
+TEST_F(EditorDialogTest, TheBoxOfAFailedReadOpensAfterTheResponseHasBeenDelivered)
+{
+    peer->script(Verb::Exec, kRead.toStdString(), Reply::error(-10, "not readable"), 1);
+    auto dialog = makeDialog();
+    BoxAnswer failed(QStringLiteral("Request Error"), QMessageBox::Ok);
+    dialog->show();
+    std::vector<bool> boxSeenAtDelivery;
+    QObject::connect(find<melix::NexalCommand>(kRead), &melix::NexalCommand::responseByReqId, dialog.get(),
+                     [&] { boxSeenAtDelivery.push_back(failed.done()); });
+    ASSERT_TRUE(waitFor([&] { return failed.done(); }));
+    EXPECT_EQ(boxSeenAtDelivery, std::vector<bool>{false});
+}
+
+// The editor deleted while the box of a failed write waits for its answer
+// (the program ends): the box goes with it and nothing of the editor is
+// touched afterwards.
+TEST_F(EditorDialogTest, TheEditorDeletedWhileTheBoxOfAFailedWriteIsOpen)
+{
+    auto dialog = makeDialog();
+    ASSERT_TRUE(showLoaded(*dialog));
+    peer->script(Verb::Exec, kWrite.toStdString(), Reply::error(-13, "invalid value"), 1);
+    edit(*dialog, QStringLiteral("(display 1)\n#\n"));
+    QPointer<QMessageBox> seen;
+    ModalDialogHelper close(
+        [&](QWidget *w) {
+            seen = static_cast<QMessageBox *>(w);
+            dialog.reset();
+        },
+        [](QWidget *w) { return w->windowTitle() == QStringLiteral("Request Error"); });
+    boxButton(*dialog, QDialogButtonBox::Apply)->click();
+    ASSERT_TRUE(waitFor([&] { return close.done(); }));
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(EditorDialogTest, NotConnectedAtTheFirstShowSaysSo)

@@ -100,6 +100,10 @@ private:
     // once as failed.
     void execute(NexalCommand *command, const QByteArray &input, Pending kind);
     void stopListening();
+    // What follows the read made before a write, once its delivery is over:
+    // the write, or the question whether to write anyway (its boxes wait for
+    // the user in event loops of their own). reread is the controller's text.
+    void compareWithReread(const melix::NexalRequestError &error, const QByteArray &reread);
     // False, after telling the user, when the text has characters beyond
     // Latin-1.
     bool checkLatin1(const QString &text, const QString &action);
