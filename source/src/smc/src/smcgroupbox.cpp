@@ -10,6 +10,8 @@
 #include <MelixWidgets/melixquadstateled.h>
 
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 const int stateSearching = 1;
@@ -99,11 +101,18 @@ void SmcGroupBox::_stateChanged(int state)
     if (state == stateSearching)
         return;
     if (state == stateNoPlateau) {
-        // No second box while this one is open: the watch ends first.
+        // No second box while this one is open: the watch ends first. The box
+        // waits for the user in an event loop of its own: it opens once this
+        // delivery of the state is over, and goes with the group box.
         disconnect(m_stateWatch);
         m_stateWatch = QMetaObject::Connection();
-        QMessageBox::information(this, tr("SMC Failed"), tr("SMC failed to find a single-mode plateau."),
-                                 QMessageBox::Ok);
+        QTimer::singleShot(0, this, [this] {
+            QPointer<QMessageBox> box =
+                new QMessageBox(QMessageBox::Information, tr("SMC Failed"),
+                                tr("SMC failed to find a single-mode plateau."), QMessageBox::Ok, this);
+            box->exec();
+            delete box.data();
+        });
         return;
     }
     disconnect(m_stateWatch);

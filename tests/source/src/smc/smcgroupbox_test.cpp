@@ -21,11 +21,15 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
+
+#include "testpeer/modaldialoghelper.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -217,6 +221,8 @@ TEST_P(SmcStateWatch, AfterEnabling)
     ASSERT_TRUE(commandReceived("(param-set! 'laser1:dl:smc:enabled #t)"));
     for (int value : c.states)
         pushState(value);
+    // A box opens once the delivery of its state is over.
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(boxes.count, c.boxes);
     EXPECT_EQ(box->isWatchingState(), c.watchingAfter);
     if (c.boxes > 0) {
@@ -226,6 +232,7 @@ TEST_P(SmcStateWatch, AfterEnabling)
     }
     // A later 9 without enabling again shows nothing.
     pushState(9);
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(boxes.count, c.boxes + (c.watchingAfter ? 1 : 0));
 }
 
@@ -254,7 +261,48 @@ TEST_F(SmcGroupBoxTest, EnablingAgainRestartsTheWatch)
     button->click();
     EXPECT_TRUE(box->isWatchingState());
     pushState(9);
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_EQ(boxes.count, 1);
+}
+
+// The box waits for the user in an event loop of its own: it opens once the
+// delivery of state 9 is over. Receivers connected after the watch hear the
+// state before the box is there.
+TEST_F(SmcGroupBoxTest, TheFailureBoxOpensAfterTheStateHasBeenDelivered)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBox());
+    FailureBoxes boxes;
+    button->click();
+    ASSERT_TRUE(box->isWatchingState());
+    std::vector<int> boxesAtDelivery;
+    QObject::connect(state, qOverload<int>(&melix::NexalIntParameter::valueChanged), box.get(),
+                     [&](int value) {
+                         if (value == 9)
+                             boxesAtDelivery.push_back(boxes.count);
+                     });
+    pushState(9);
+    ASSERT_TRUE(waitFor([&] { return boxes.count == 1; }));
+    EXPECT_EQ(boxesAtDelivery, std::vector<int>{0});
+}
+
+// The group box deleted while its failure box waits for the answer (its tab
+// goes with a new system model): the box goes with it.
+TEST_F(SmcGroupBoxTest, TheGroupBoxDeletedWhileItsFailureBoxIsOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBox());
+    button->click();
+    QPointer<QMessageBox> seen;
+    testpeer::ModalDialogHelper close(
+        [&](QWidget *w) {
+            seen = static_cast<QMessageBox *>(w);
+            EXPECT_EQ(seen->parentWidget(), box.get());
+            box.reset();
+        },
+        testpeer::ModalDialogHelper::ofType<QMessageBox>());
+    pushState(9);
+    ASSERT_TRUE(waitFor([&] { return close.done(); }));
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(SmcGroupBoxTest, TheDevicesEnableValueChecksTheButtonWithoutAWrite)

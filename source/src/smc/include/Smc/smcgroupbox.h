@@ -22,7 +22,8 @@ class NexalIntParameter;
 // discover switch and the rescan command. Its names are absolute ("laser<n>:
 // dl:smc:..."): callers bind it without prefixing it, and set its width.
 // After the user enables SMC, the box watches the SMC state and tells the user
-// when the controller found no single-mode plateau (state 9).
+// when the controller found no single-mode plateau (state 9); the message box
+// opens after the delivery of that state.
 class SmcGroupBox : public QGroupBox
 {
     Q_OBJECT
