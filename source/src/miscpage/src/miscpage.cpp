@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -243,8 +244,7 @@ void MiscPage::_systemReportPrintResponse(QVariant value, melix::NexalRequestErr
     Q_UNUSED(value)
     if (object != this)
         return;
-    // The report is only available while the response is delivered: the
-    // boxes below run event loops of their own.
+    // The report is only available while the response is delivered.
     const QByteArray output = m_printCommand ? m_printCommand->responseOutput() : QByteArray();
 
     const int before = m_waitingCount--;
@@ -253,9 +253,17 @@ void MiscPage::_systemReportPrintResponse(QVariant value, melix::NexalRequestErr
         if (m_rejectButton)
             m_rejectButton->setEnabled(true);
     }
+    m_serviceReportButton->setEnabled(true);
+
+    // The boxes and the file dialog that follow wait for the user in event
+    // loops of their own: they run once this delivery of the result is over.
+    QTimer::singleShot(0, this, [this, output, error] { reportPrinted(output, error); });
+}
+
+void MiscPage::reportPrinted(const QByteArray &output, const melix::NexalRequestError &error)
+{
     const QString title = QStringLiteral("Service Report");
     const QString prefix = QStringLiteral("Service_report");
-    m_serviceReportButton->setEnabled(true);
 
     if (error.code() == kMemoryErrorCode) {
         const qint64 recorded = recordedDataSize();
@@ -301,7 +309,10 @@ void MiscPage::offerToClearRecordedData(qint64 recorded)
                              .arg(megabytes(recorded)),
                          QMessageBox::Ok | QMessageBox::Cancel);
     question.setDefaultButton(QMessageBox::Ok);
-    if (question.exec() != QMessageBox::Ok)
+    // The page may go while the box waits for the user (its dialog closed,
+    // the program ended): nothing of it is touched afterwards.
+    const QPointer<MiscPage> self(this);
+    if (question.exec() != QMessageBox::Ok || !self)
         return;
     auto *system = m_pool ? m_pool->system<melix::AbstractSystem>(0) : nullptr;
     for (int n = 1; system && n <= m_laserCount; ++n) {
@@ -367,12 +378,23 @@ void MiscPage::saveReport(const QByteArray &output, const QString &description, 
     const QString folder = settings ? settings->value(QString::fromLatin1(kReportPathKey)).toString() : QString();
     // The name is taken now, when the report has arrived.
     const QString proposal = QDir(folder).filePath(reportFileName(prefix) + QStringLiteral(".bin"));
-    // The overwrite question below is the program's own.
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save ") + title, proposal,
-                                                      QStringLiteral("BIN (*.bin)"), nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
+    // The overwrite question below is the program's own. The dialog lives on
+    // the heap: should the page go while it waits for the user (its dialog
+    // closed, the program ended), it goes along and nothing is saved.
+    const QPointer<MiscPage> self(this);
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(this, QStringLiteral("Save ") + title, proposal, QStringLiteral("BIN (*.bin)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    const int accepted = dialog->exec();
+    if (!self || !dialog)
+        return;
+    const QString path = accepted == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog.data();
     if (path.isEmpty())
         return;
+    settings = m_pool ? m_pool->mainSettings() : nullptr;
     if (settings) {
         settings->setValue(QString::fromLatin1(kReportPathKey), QFileInfo(path).absolutePath());
         settings->sync();

@@ -8,14 +8,18 @@
 #include "testpeer/modaldialoghelper.h"
 
 #include <MelixNexal/actualnexalparameter.h>
+#include <MelixNexal/nexalcommand.h>
 #include <MelixWidgets/melixeditorbutton.h>
 #include <MelixWidgets/melixlabel.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -253,6 +257,78 @@ TEST_F(MiscPageTest, MemoryErrorWithoutRecordedDataIsAPlainFailure)
     EXPECT_EQ(boxes.titles.first(), QStringLiteral("Failure"));
     EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Error while reading service report\n\nNr: -1072, Msg:")))
         << boxes.texts.first().toStdString();
+}
+
+// The failure box waits for the user in an event loop of its own: it opens
+// once the delivery of the print command's result is over. Receivers
+// connected after the page hear the result before the box is there; the
+// page's buttons are usable again at once.
+TEST_F(MiscPageTest, TheFailureBoxOpensAfterTheResultHasBeenDelivered)
+{
+    connectToPeer();
+    makePage();
+    peer->script(testpeer::Verb::Exec, kPrint, testpeer::Reply::error(-13, "invalid value"));
+    BoxRecorder boxes;
+    std::vector<int> boxesAtDelivery;
+    std::vector<bool> buttonEnabledAtDelivery;
+    QObject::connect(find<melix::NexalCommand>(QString::fromLatin1(kPrint)), &melix::NexalCommand::responseToSender,
+                     page.get(), [&] {
+                         boxesAtDelivery.push_back(boxes.titles.size());
+                         buttonEnabledAtDelivery.push_back(page->serviceReportButton()->isEnabled());
+                     });
+    page->serviceReportButton()->click();
+    peer->setValue(kReady, "#t");
+    peer->push(kReady);
+    ASSERT_TRUE(waitFor([&] { return boxes.titles.contains(QStringLiteral("Failure")); }, 20000));
+    EXPECT_EQ(boxesAtDelivery, std::vector<int>{0});
+    EXPECT_EQ(buttonEnabledAtDelivery, std::vector<bool>{true});
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("Error while reading service report\n\nNr: -13, Msg:invalid value"));
+}
+
+// The page deleted while the save dialog for its report waits for the user
+// (its dialog closed, the program ended): the file dialog goes with it and
+// nothing is written.
+TEST_F(MiscPageTest, ThePageDeletedWhileTheSaveDialogIsOpen)
+{
+    connectToPeer();
+    makePage();
+    QPointer<QFileDialog> seen;
+    ModalDialogHelper close(
+        [&](QWidget *w) {
+            seen = static_cast<QFileDialog *>(w);
+            page.reset();
+        },
+        ModalDialogHelper::ofType<QFileDialog>(), 30000);
+    page->serviceReportButton()->click();
+    peer->setValue(kReady, "#t");
+    peer->push(kReady);
+    ASSERT_TRUE(waitFor([&] { return close.done(); }, 20000));
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.bin")}, QDir::Files).isEmpty());
+}
+
+// The page deleted while the offer to clear recorded data waits for the
+// answer: the answer clears nothing, and nothing of the page is touched.
+TEST_F(MiscPageTest, ThePageDeletedWhileTheOfferToClearIsOpen)
+{
+    connectToPeer();
+    makePage();
+    peer->setValue("laser1:recorder:data:memory-size", "2097152");
+    peer->script(testpeer::Verb::Exec, kPrint, testpeer::Reply::error(-1072, "out of memory"));
+    ModalDialogHelper answer(
+        [&](QWidget *w) {
+            page.reset();
+            static_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+        },
+        [](QWidget *w) { return w->windowTitle() == QStringLiteral("Service report failed"); }, 30000);
+    page->serviceReportButton()->click();
+    peer->setValue(kReady, "#t");
+    peer->push(kReady);
+    ASSERT_TRUE(waitFor([&] { return answer.done(); }, 20000));
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(executionsOf("laser1:recorder:data:clear-data"), 0);
+    EXPECT_EQ(executionsOf("laser2:recorder:data:clear-data"), 0);
 }
 
 struct FileNameCase

@@ -27,7 +27,8 @@ class ResourcePool;
 // nonlinear-optics fitting, the diagnosis report window.
 //
 // While a report request waits for its result, the hosting dialog's reject
-// button and the request's own button stay disabled.
+// button and the request's own button stay disabled. The boxes and the file
+// dialog that follow the report's result open after its delivery.
 class MiscPage : public QWidget
 {
     Q_OBJECT
@@ -65,6 +66,9 @@ private:
     void applyDiagnosisButtonRule(int userLevel);
     // Bytes of recorded data of all laser heads; failed readings are skipped.
     qint64 recordedDataSize() const;
+    // What follows the print command's result, once its delivery is over:
+    // the offer to clear recorded data, the failure box or the saving.
+    void reportPrinted(const QByteArray &output, const melix::NexalRequestError &error);
     void saveReport(const QByteArray &output, const QString &description, const QString &title,
                     const QString &prefix);
     void offerToClearRecordedData(qint64 recorded);
