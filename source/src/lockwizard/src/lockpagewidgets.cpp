@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace lockpagewidgets {
 
@@ -108,15 +109,27 @@ QString requestErrorText(const melix::NexalRequestError &error)
         .arg(QStringLiteral("Error"), QString::number(error.code()), error.text());
 }
 
+int execPageBox(QWidget *page, QMessageBox::Icon icon, const QString &title, const QString &text,
+                QMessageBox::StandardButtons buttons, const QString &informativeText, bool plainText)
+{
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, page);
+    if (!informativeText.isEmpty())
+        box->setInformativeText(informativeText);
+    if (plainText)
+        box->setTextFormat(Qt::PlainText);
+    const int answer = box->exec();
+    if (!box)
+        return QMessageBox::NoButton;
+    delete box.data();
+    return answer;
+}
+
 void showReadErrorBox(QWidget *page, const QString &what, const melix::NexalRequestError &error)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
-                    QStringLiteral("The %1 returned an error (%2), please try again.")
-                        .arg(what, requestErrorText(error)),
-                    QMessageBox::Ok, page);
     // The error text comes from the controller: never rich text.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    execPageBox(page, QMessageBox::Critical, QStringLiteral("Error"),
+                QStringLiteral("The %1 returned an error (%2), please try again.").arg(what, requestErrorText(error)),
+                QMessageBox::Ok, QString(), true);
 }
 
 } // namespace lockpagewidgets

@@ -7,6 +7,7 @@
 // read.
 
 #include <QList>
+#include <QMessageBox>
 #include <QPair>
 #include <QString>
 
@@ -58,6 +59,14 @@ void createUnitSwitcher(LockWizardPage *page, QObject *parent, const QString &re
 
 // "ErrorNr.: <code> - ErrorMsg.: <text>".
 QString requestErrorText(const melix::NexalRequestError &error);
+
+// Runs a modal message box over the page and returns the button pressed. The
+// box lives on the heap: a page deleted while the box waits for its answer
+// takes it along, and the answer is then QMessageBox::NoButton. A plain-text
+// box never reads its text as markup (controller texts).
+int execPageBox(QWidget *page, QMessageBox::Icon icon, const QString &title, const QString &text,
+                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                const QString &informativeText = QString(), bool plainText = false);
 
 // The modal critical "Error" box over the page for a read that failed; what
 // names the value read ("lock-type").

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -137,20 +138,25 @@ void PageInitialLockConfiguration::finishPage()
         if (*answered || !context)
             return;
         *answered = true;
-        // Stop listening before a box runs its own event loop.
         QObject::disconnect(lockEnabled, nullptr, context.data(), nullptr);
         context->deleteLater();
-        bool accepted = true;
-        if (error.code() < 0) {
-            lockpagewidgets::showReadErrorBox(self, QStringLiteral("lock state"), error);
-            accepted = false;
-        } else if (!locked) {
-            QMessageBox::critical(self, QStringLiteral("Laser not locked"),
-                                  QStringLiteral("Please lock the laser to continue."), QMessageBox::Ok);
-            accepted = false;
-        }
-        if (self)
-            emit self->pageFinished(accepted);
+        if (!self)
+            return;
+        // The boxes wait for the user in event loops of their own: the answer
+        // is judged once this delivery of the value is over.
+        QTimer::singleShot(0, self.data(), [self, locked, error] {
+            bool accepted = true;
+            if (error.code() < 0) {
+                lockpagewidgets::showReadErrorBox(self, QStringLiteral("lock state"), error);
+                accepted = false;
+            } else if (!locked) {
+                lockpagewidgets::execPageBox(self, QMessageBox::Critical, QStringLiteral("Laser not locked"),
+                                             QStringLiteral("Please lock the laser to continue."));
+                accepted = false;
+            }
+            if (self)
+                emit self->pageFinished(accepted);
+        });
     };
     connect(lockEnabled,
             qOverload<bool, QDateTime, melix::NexalRequestError, melix::NexalParameterRequestType>(

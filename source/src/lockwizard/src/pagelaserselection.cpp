@@ -1,5 +1,7 @@
 #include "LockWizard/pagelaserselection.h"
 
+#include "lockpagewidgets.h"
+
 #include <Interactions/asyncsequencer.h>
 #include <Interactions/nexalobjectinteraction.h>
 
@@ -10,6 +12,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -94,7 +97,9 @@ void PageLaserSelection::_finishPage2(bool successful)
             [this, context](bool value, const QDateTime &, const melix::NexalRequestError &error,
                             melix::NexalParameterRequestType) {
                 delete context;
-                lockEnabledAnswered(value, error);
+                // Its boxes wait for the user in event loops of their own:
+                // the answer is taken once this delivery of the value is over.
+                QTimer::singleShot(0, this, [this, value, error] { lockEnabledAnswered(value, error); });
             });
     if (!lockEnabled->query()) {
         // No request went out, so no answer will come: the step fails now
@@ -106,27 +111,31 @@ void PageLaserSelection::_finishPage2(bool successful)
 
 void PageLaserSelection::lockEnabledAnswered(bool value, const melix::NexalRequestError &error)
 {
+    // The page may go while a box waits for the user (the wizard closed):
+    // nothing of it is touched afterwards.
+    const QPointer<PageLaserSelection> self(this);
     if (error.code() < 0) {
         const QString details = QStringLiteral("%1Nr.: %2 - %1Msg.: %3")
                                     .arg(QStringLiteral("Error"), QString::number(error.code()), error.text());
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
-                        QStringLiteral("The lock-enabled-parameter returned an error (%1), please try again.")
-                            .arg(details),
-                        QMessageBox::Ok, this);
         // The error text comes from the controller: shown as it is.
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-        emit pageFinished(false);
+        lockpagewidgets::execPageBox(
+            this, QMessageBox::Critical, QStringLiteral("Error"),
+            QStringLiteral("The lock-enabled-parameter returned an error (%1), please try again.").arg(details),
+            QMessageBox::Ok, QString(), true);
+        if (self)
+            emit pageFinished(false);
         return;
     }
 
     if (value) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Lock already enabled"),
-                        QStringLiteral("The Lock is already enabled (closed). If you proceed, it will be "
-                                       "disabled (opened) in the next step."),
-                        QMessageBox::Yes | QMessageBox::No, this);
-        box.setInformativeText(QStringLiteral("Do you really want to continue?"));
-        if (box.exec() != QMessageBox::Yes) {
+        const int answer = lockpagewidgets::execPageBox(
+            this, QMessageBox::Warning, QStringLiteral("Lock already enabled"),
+            QStringLiteral("The Lock is already enabled (closed). If you proceed, it will be "
+                           "disabled (opened) in the next step."),
+            QMessageBox::Yes | QMessageBox::No, QStringLiteral("Do you really want to continue?"));
+        if (!self)
+            return;
+        if (answer != QMessageBox::Yes) {
             emit pageFinished(false);
             return;
         }
@@ -178,19 +187,22 @@ void PageLaserSelection::_finishPage3(bool successful)
         emit pageFinished(true);
         return;
     }
-    runSwitchOffSequence();
+    runSwitchOffSequence(true);
 }
 
 void PageLaserSelection::_laser_busy(bool toggle)
 {
     if (switchOffDeferred && !toggle) {
-        runSwitchOffSequence();
         switchOffDeferred = false;
+        // Started once this delivery of the busy flag is over: a missing
+        // object is shown in a box, which waits for the user in an event
+        // loop of its own. The page has answered already.
+        QTimer::singleShot(0, this, [this] { runSwitchOffSequence(false); });
     }
     laserBusy = toggle;
 }
 
-void PageLaserSelection::runSwitchOffSequence()
+void PageLaserSelection::runSwitchOffSequence(bool answersFinish)
 {
     LockWizardSessionData *data = session();
     QList<NexalObjectInteraction *> interactions;
@@ -219,16 +231,17 @@ void PageLaserSelection::runSwitchOffSequence()
     } catch (const std::runtime_error &) {
         qDeleteAll(interactions);
         // A deferred run has answered already: one answer per finish.
-        if (!switchOffDeferred)
+        if (answersFinish)
             emit pageFinished(false);
         return;
     }
 
     auto *sequencer = new AsyncSequencer(interactions, this);
-    connect(sequencer, &AsyncSequencer::finished, this, [this, sequencer](bool successful, const QString &) {
-        if (!switchOffDeferred)
-            emit pageFinished(successful);
-        sequencer->deleteLater();
-    });
+    connect(sequencer, &AsyncSequencer::finished, this,
+            [this, sequencer, answersFinish](bool successful, const QString &) {
+                if (answersFinish)
+                    emit pageFinished(successful);
+                sequencer->deleteLater();
+            });
     sequencer->start();
 }

@@ -1,5 +1,7 @@
 #include "LockWizard/pagelasersetup.h"
 
+#include "lockpagewidgets.h"
+
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/virtualboolfromintnumericalrelation.h>
@@ -10,8 +12,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSizePolicy>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -247,7 +251,9 @@ void PageLaserSetup::conditionAnswered(QObject *from, const QString &name, bool 
     if (conditions.size() + failedConditions.size() < expectedConditionCount())
         return;
     disconnectCheck();
-    judgeSetup();
+    // The judgement's box waits for the user in an event loop of its own: it
+    // is made once this delivery of the last answer is over.
+    QTimer::singleShot(0, this, &PageLaserSetup::judgeSetup);
 }
 
 void PageLaserSetup::judgeSetup()
@@ -283,8 +289,10 @@ void PageLaserSetup::judgeSetup()
                    : QStringLiteral("Please make sure that all modules are enabled, the laser emission is on, laser "
                                     "is ready and the lock is not enabled.");
     }
-    QMessageBox::critical(this, title, text, QMessageBox::Ok);
-    emit pageFinished(false);
+    const QPointer<PageLaserSetup> self(this);
+    lockpagewidgets::execPageBox(this, QMessageBox::Critical, title, text);
+    if (self)
+        emit pageFinished(false);
 }
 
 void PageLaserSetup::disconnectCheck()

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -95,20 +96,25 @@ void PageLockPointSelection::finishPage()
         if (*answered || !context)
             return;
         *answered = true;
-        // Stop listening before a box runs its own event loop.
         QObject::disconnect(type, nullptr, context.data(), nullptr);
         context->deleteLater();
-        bool accepted = true;
-        if (error.code() < 0) {
-            lockpagewidgets::showReadErrorBox(self, QStringLiteral("lock-type"), error);
-            accepted = false;
-        } else if (value == QLatin1String("none")) {
-            QMessageBox::critical(self, QStringLiteral("No Lockpoint selected"),
-                                  QStringLiteral("Please select a lockpoint before continuing."), QMessageBox::Ok);
-            accepted = false;
-        }
-        if (self)
-            emit self->pageFinished(accepted);
+        if (!self)
+            return;
+        // The boxes wait for the user in event loops of their own: the answer
+        // is judged once this delivery of the value is over.
+        QTimer::singleShot(0, self.data(), [self, value, error] {
+            bool accepted = true;
+            if (error.code() < 0) {
+                lockpagewidgets::showReadErrorBox(self, QStringLiteral("lock-type"), error);
+                accepted = false;
+            } else if (value == QLatin1String("none")) {
+                lockpagewidgets::execPageBox(self, QMessageBox::Critical, QStringLiteral("No Lockpoint selected"),
+                                             QStringLiteral("Please select a lockpoint before continuing."));
+                accepted = false;
+            }
+            if (self)
+                emit self->pageFinished(accepted);
+        });
     };
     connect(type,
             qOverload<QString, QDateTime, melix::NexalRequestError, melix::NexalParameterRequestType>(

@@ -13,10 +13,15 @@
 #include <DeviceControlBuilder/systemmodel.h>
 #include <MelixWidgets/melixcombobox.h>
 #include <MelixWidgets/melixdoublespinbox.h>
+#include <MelixNexal/nexalrequesterror.h>
+#include <MelixNexal/nexalrequesttype.h>
 
 #include "testpeer/modaldialoghelper.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <cstdlib>
@@ -297,6 +302,57 @@ TEST_F(InitialLockTest, ValuesArrivingWhileTheBoxIsOpenGiveNoSecondAnswer)
     ASSERT_TRUE(commandLineSettled());
     ASSERT_EQ(finished.count(), 1);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
+}
+
+// The refusal's box waits for the user in an event loop of its own: it opens,
+// and the page answers, once the delivery of the lock state is over.
+TEST_F(InitialLockTest, TheRefusalsBoxOpensAfterTheLockStateHasBeenDelivered)
+{
+    connectToPeer();
+    makeSession(QStringLiteral("1:DL"));
+    auto *page = makePage<PageInitialLockConfiguration>();
+    page->setupPage();
+    ASSERT_TRUE(commandLineSettled());
+    auto *lockEnabled = find<melix::NexalBoolParameter>(QStringLiteral("laser1:dl:lock:lock-enabled"));
+    ASSERT_NE(lockEnabled, nullptr);
+    peer->setValue("laser1:dl:lock:lock-enabled", "#f");
+    QSignalSpy finished(page, &LockWizardPage::pageFinished);
+    BoxAnswerer boxes;
+    page->finishPage();
+    emit lockEnabled->valueChanged(false, QDateTime::currentDateTime(), melix::NexalRequestError(),
+                                   melix::NexalParameterRequestType::GET);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(finished.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Laser not locked"));
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(finished.count(), 1);
+}
+
+// The page deleted while its box waits for the answer (the wizard closed):
+// the box goes with it, and no answer comes.
+TEST_F(InitialLockTest, ThePageDeletedWhileItsBoxIsOpen)
+{
+    connectToPeer();
+    makeSession(QStringLiteral("1:DL"));
+    auto *page = makePage<PageInitialLockConfiguration>();
+    page->setupPage();
+    QSignalSpy finished(page, &LockWizardPage::pageFinished);
+    peer->script(testpeer::Verb::ParamRef, "laser1:dl:lock:lock-enabled", testpeer::Reply::error(-5, "busy"), 1);
+    QPointer<QMessageBox> seen;
+    ModalDialogHelper close(
+        [&](QWidget *w) {
+            seen = static_cast<QMessageBox *>(w);
+            pages.clear();
+        },
+        ModalDialogHelper::ofType<QMessageBox>());
+    page->finishPage();
+    ASSERT_TRUE(waitFor([&] { return close.done(); }));
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(finished.isEmpty());
 }
 
 // The description without the PIDs' output limits and the lock point: the

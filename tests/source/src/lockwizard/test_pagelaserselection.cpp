@@ -8,9 +8,15 @@
 
 #include <LockWizard/pagelaserselection.h>
 
+#include <MelixNexal/nexalrequesterror.h>
+#include <MelixNexal/nexalrequesttype.h>
+
 #include <QComboBox>
+#include <QDateTime>
+#include <QPointer>
 
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -253,6 +259,59 @@ TEST_F(LockWizardTest, LaserStepShowsALockReadErrorWithCodeAndTextAndMayBeRepeat
     ASSERT_TRUE(commandLineSettled());
     EXPECT_EQ(receivedCount("(exec 'laser1:config:export"), 1);
     EXPECT_EQ(writes(), startingStateWrites(true, false));
+}
+
+// The question about a closed lock waits for the user in an event loop of its
+// own: it opens once the delivery of the lock state is over.
+TEST_F(LockWizardTest, LaserStepAsksAboutAClosedLockAfterTheStateHasBeenDelivered)
+{
+    peer->setValue("laser1:dl:lock:lock-enabled", "#t");
+    useSession(QStringLiteral("1:DL*"), 1);
+    PageLaserSelection page(session.get());
+    page.setupPage();
+    ASSERT_TRUE(commandLineSettled());
+    auto *lockEnabled = find<melix::NexalBoolParameter>(QStringLiteral("laser1:dl:lock:lock-enabled"));
+    ASSERT_NE(lockEnabled, nullptr);
+    BoxAnswerer boxes;
+    boxes.answers[QStringLiteral("Lock already enabled")] = QMessageBox::No;
+    QSignalSpy answers(&page, &LockWizardPage::pageFinished);
+    page.finishPage();
+    emit lockEnabled->valueChanged(true, QDateTime::currentDateTime(), melix::NexalRequestError(),
+                                   melix::NexalParameterRequestType::GET);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(answers.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return answers.count() == 1; }));
+    EXPECT_FALSE(answers.first().at(0).toBool());
+    EXPECT_EQ(boxes.titles(), QStringList{QStringLiteral("Lock already enabled")});
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(answers.count(), 1);
+    EXPECT_TRUE(writes().empty());
+}
+
+// The step deleted while its question waits for the answer (the wizard
+// closed): the box goes with it, no answer comes and nothing is written.
+TEST_F(LockWizardTest, LaserStepDeletedWhileItsQuestionIsOpen)
+{
+    peer->setValue("laser1:dl:lock:lock-enabled", "#t");
+    useSession(QStringLiteral("1:DL*"), 1);
+    auto page = std::make_unique<PageLaserSelection>(session.get());
+    page->setupPage();
+    ASSERT_TRUE(commandLineSettled());
+    QSignalSpy answers(page.get(), &LockWizardPage::pageFinished);
+    QPointer<QMessageBox> seen;
+    testpeer::ModalDialogHelper close(
+        [&](QWidget *w) {
+            seen = static_cast<QMessageBox *>(w);
+            page.reset();
+        },
+        testpeer::ModalDialogHelper::ofType<QMessageBox>());
+    page->finishPage();
+    ASSERT_TRUE(waitFor([&] { return close.done(); }));
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_TRUE(writes().empty());
 }
 
 TEST_F(LockWizardTest, LaserStepWithoutLaserFailsWithItsBoxAndSendsNothing)

@@ -14,9 +14,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -379,6 +381,70 @@ TEST_F(LaserSetupTest, StartWhileTheLaserIsBusyShowsTheBoxAndStartsAnyway)
             EXPECT_TRUE(boxes.boxes.empty());
         }
     }
+}
+
+// The judgement's box waits for the user in an event loop of its own: it
+// opens once the delivery of the last answer is over. Receivers connected
+// after the page hear every answer before the box is there.
+TEST_F(LaserSetupTest, TheJudgementsBoxOpensAfterTheLastAnswerHasBeenDelivered)
+{
+    setReadyValues();
+    peer->setValue("laser1:dl:lock:lock-enabled", "#t");
+    peer->setPresent("laser1:power-stabilization:enabled", false);
+    peer->setPresent("laser1:wyn:state", false);
+    useModel("1:DL*");
+    PageLaserSetup page(session.get());
+    page.setupPage();
+    ASSERT_TRUE(commandLineSettled());
+    // Only the answers to the check's reads reach the page from here on.
+    peer->setPushMode(testpeer::PushMode::Manual);
+    ASSERT_TRUE(commandLineSettled());
+
+    BoxAnswerer boxes;
+    QSignalSpy finished(&page, &LockWizardPage::pageFinished);
+    page.finishPage();
+    std::map<std::string, std::size_t> boxesAtAnswer;
+    QObject probes;
+    for (const char *path : {"laser1:dl:cc:enabled", "laser1:dl:tc:enabled", "laser1:dl:pc:enabled",
+                             "laser1:emission", "laser1:busy", "laser1:dl:lock:lock-enabled"}) {
+        const std::string name = path;
+        QObject::connect(
+            find(QString::fromLatin1(path)),
+            qOverload<QVariant, QDateTime, melix::NexalRequestError, melix::NexalParameterRequestType>(
+                &melix::NexalParameter::valueChanged),
+            &probes, [&, name] { boxesAtAnswer.emplace(name, boxes.boxes.size()); });
+    }
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(finished.first().at(0).toBool());
+    EXPECT_EQ(boxes.titles(), QStringList{QStringLiteral("Invalid setup")});
+    ASSERT_EQ(boxesAtAnswer.size(), 6u);
+    for (const auto &answer : boxesAtAnswer)
+        EXPECT_EQ(answer.second, 0u) << answer.first;
+}
+
+// The page deleted while the judgement's box waits for the answer (the
+// wizard closed): the box goes with it, and no answer comes.
+TEST_F(LaserSetupTest, ThePageDeletedWhileTheJudgementsBoxIsOpen)
+{
+    setReadyValues();
+    peer->setValue("laser1:emission", "#f");
+    useModel("1:DL*");
+    auto page = std::make_unique<PageLaserSetup>(session.get());
+    page->setupPage();
+    ASSERT_TRUE(commandLineSettled());
+    QSignalSpy finished(page.get(), &LockWizardPage::pageFinished);
+    QPointer<QMessageBox> seen;
+    testpeer::ModalDialogHelper close(
+        [&](QWidget *w) {
+            seen = static_cast<QMessageBox *>(w);
+            page.reset();
+        },
+        testpeer::ModalDialogHelper::ofType<QMessageBox>());
+    page->finishPage();
+    ASSERT_TRUE(waitFor([&] { return close.done(); }));
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(finished.isEmpty());
 }
 
 namespace {

@@ -15,7 +15,9 @@
 
 #include "testpeer/modaldialoghelper.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <memory>
@@ -148,12 +150,60 @@ TEST_F(PageLockPointTest, AWarningIsNoErrorAndOnlyTheFirstNotificationCounts)
     emit type->valueChanged(QStringLiteral("top"), QDateTime::currentDateTime(),
                             melix::NexalRequestError(5, QStringLiteral("value clipped")),
                             melix::NexalParameterRequestType::GET);
-    ASSERT_EQ(finished.count(), 1);
+    // The answer follows once the delivery is over.
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
 
     ASSERT_TRUE(commandLineSettled());
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(anyBox.done());
+}
+
+// The refusal's box waits for the user in an event loop of its own: it opens,
+// and the page answers, once the delivery of the type is over.
+TEST_F(PageLockPointTest, TheRefusalsBoxOpensAfterTheTypeHasBeenDelivered)
+{
+    connectToPeer();
+    makePage();
+    ASSERT_TRUE(commandLineSettled());
+    auto *type = find<melix::NexalStringParameter>(QString::fromLatin1(kLockPointType));
+    ASSERT_NE(type, nullptr);
+    peer->setValue(kLockPointType, "\"none\"");
+    QSignalSpy finished(page.get(), &LockWizardPage::pageFinished);
+    BoxAnswerer boxes;
+    page->finishPage();
+    emit type->valueChanged(QStringLiteral("none"), QDateTime::currentDateTime(), melix::NexalRequestError(),
+                            melix::NexalParameterRequestType::GET);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(finished.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("No Lockpoint selected"));
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(finished.count(), 1);
+}
+
+// The page deleted while its box waits for the answer (the wizard closed):
+// the box goes with it, and no answer comes.
+TEST_F(PageLockPointTest, ThePageDeletedWhileItsBoxIsOpen)
+{
+    connectToPeer();
+    makePage();
+    QSignalSpy finished(page.get(), &LockWizardPage::pageFinished);
+    QPointer<QMessageBox> seen;
+    ModalDialogHelper close(
+        [&](QWidget *w) {
+            seen = static_cast<QMessageBox *>(w);
+            page.reset();
+        },
+        ModalDialogHelper::ofType<QMessageBox>());
+    peer->setValue(kLockPointType, "\"none\"");
+    page->finishPage();
+    ASSERT_TRUE(waitFor([&] { return close.done(); }));
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(finished.isEmpty());
 }
 
 // The description without the lock point: the lookup fails on Next.

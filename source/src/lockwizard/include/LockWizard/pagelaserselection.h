@@ -42,10 +42,13 @@ private slots:
     void _laser_busy(bool toggle);
 
 private:
-    // The answer of the one-shot lock-enabled read.
+    // The answer of the one-shot lock-enabled read, taken once the delivery
+    // of the value is over.
     void lockEnabledAnswered(bool value, const melix::NexalRequestError &error);
-    // Writes the starting state of the lock features.
-    void runSwitchOffSequence();
+    // Writes the starting state of the lock features; answers the finish
+    // with the outcome when asked to (not when deferred until the laser was
+    // idle: the page has answered then already).
+    void runSwitchOffSequence(bool answersFinish);
 
     QComboBox *laserCombo = nullptr;
     int selectedLaser = 0;

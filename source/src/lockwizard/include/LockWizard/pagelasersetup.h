@@ -48,7 +48,8 @@ private slots:
                                      melix::NexalParameterRequestType request_type);
 
 private:
-    // Stores one answer under the name; judges the setup once all are in.
+    // Stores one answer under the name; judges the setup once all are in,
+    // after the delivery of the last one (its box waits for the user).
     void conditionAnswered(QObject *sender, const QString &name, bool readable, bool value);
     void judgeSetup();
     // Ends the connections of a check that cannot complete.
