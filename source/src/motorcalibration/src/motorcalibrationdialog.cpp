@@ -40,8 +40,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -89,10 +91,28 @@ double positionAt(const fit_result &fit, double wavelength)
     return wavelength * fit.a * wavelength + wavelength * fit.b + fit.c;
 }
 
+// The box lives on the heap: a parent deleted while it waits for its answer
+// takes it along.
+void execBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text,
+             QMessageBox::StandardButton button)
+{
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, button, parent);
+    box->setDefaultButton(button);
+    box->exec();
+    delete box.data();
+}
+
 void showInformation(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    execBox(QMessageBox::Information, parent, title, text, QMessageBox::Ok);
+}
+
+// The box opens once the delivery under way (a device answer, a check's
+// end) is over: it waits for the user in an event loop of its own. Nothing
+// opens once the dialog has gone.
+void showInformationLater(QWidget *dialog, const QString &title, const QString &text)
+{
+    QTimer::singleShot(0, dialog, [dialog, title, text] { showInformation(dialog, title, text); });
 }
 
 } // namespace
@@ -660,22 +680,32 @@ void MotorCalibrationDialog::_preconditionsChecked(bool success)
     QString text = QStringLiteral("Please ensure the following preconditions are met:\n");
     for (const QString &failed : _checker.failedCheckTexts())
         text += QStringLiteral("  ") + failed + QStringLiteral("\n");
-    QMessageBox box(QMessageBox::Warning, kTitle, text, QMessageBox::Close);
-    box.setDefaultButton(QMessageBox::Close);
-    box.exec();
-    reject();
+    // The box waits for the user in an event loop of its own: it opens once
+    // the delivery of the last answer is over; the dialog closes after it.
+    QTimer::singleShot(0, this, [this, text] {
+        const QPointer<MotorCalibrationDialog> self(this);
+        execBox(QMessageBox::Warning, nullptr, kTitle, text, QMessageBox::Close);
+        if (self)
+            reject();
+    });
 }
 
 void MotorCalibrationDialog::_preconditionsPrepared(bool success)
 {
-    if (!success) {
-        QMessageBox box(QMessageBox::Warning, kTitle,
-                        QStringLiteral("Failed to prepare some preconditions. Calibration process might fail."),
-                        QMessageBox::Ok);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.exec();
+    if (success) {
+        _ui->startButton->setEnabled(true);
+        return;
     }
-    _ui->startButton->setEnabled(true);
+    // The box waits for the user in an event loop of its own: it opens once
+    // the delivery of the last answer is over; Start follows it.
+    QTimer::singleShot(0, this, [this] {
+        const QPointer<MotorCalibrationDialog> self(this);
+        execBox(QMessageBox::Warning, nullptr, kTitle,
+                QStringLiteral("Failed to prepare some preconditions. Calibration process might fail."),
+                QMessageBox::Ok);
+        if (self)
+            _ui->startButton->setEnabled(true);
+    });
 }
 
 void MotorCalibrationDialog::execute()
@@ -720,7 +750,8 @@ void MotorCalibrationDialog::_scan_finished(bool value)
     // failure, also when Abort ends nothing but the idle state.
     if ((_scan_phase == 1 || _scan_phase == 2) && _scanner->failed()) {
         _scan_phase = 3;
-        showInformation(this, kTitle, QStringLiteral("Calibration scan failed."));
+        // A failure comes with a device answer.
+        showInformationLater(this, kTitle, QStringLiteral("Calibration scan failed."));
     } else if (_scan_phase == 1) {
         _scan_phase = 2;
         _evaluate_forward_scan();

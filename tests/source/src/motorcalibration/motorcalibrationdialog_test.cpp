@@ -6,11 +6,16 @@
 #include "referencefit.h"
 
 #include <MotorCalibration/motorcalibrationdialog.h>
+#include <MotorCalibration/motorcalibrationpreconditions.h>
 #include <MotorCalibration/motorcalibrationscanner.h>
+#include <MotorCalibration/preconditioncheck.h>
 
+#include <DeviceControlBuilder/lasermodel.h>
 #include <DeviceControlBuilder/systemmodel.h>
 #include <MelixMain/melixsettings.h>
 #include <MelixNexal/actualnexalparameter.h>
+#include <MelixNexal/nexalrequesterror.h>
+#include <MelixNexal/nexalrequesttype.h>
 #include <MelixPlot/melixplot.h>
 #include <MelixPlot/melixqwtplotadapter.h>
 #include <MelixPlot/melixqwtplotcurveadapter.h>
@@ -27,6 +32,7 @@
 #include <qwt_symbol.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +42,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 // The dialog's private members, for the tests.
@@ -626,6 +633,66 @@ TEST_F(MotorCalibrationDialogTest, FailedPreconditionsAreListedAndTheDialogClose
                                                 "  Laser lock must be off.\n"));
     EXPECT_EQ(dialog->result(), int(QDialog::Rejected));
     EXPECT_FALSE(Access(dialog.get()).ui()->startButton->isEnabled());
+}
+
+// The box listing the failed preconditions waits for the user in an event
+// loop of its own: it opens once the delivery of the last answer is over.
+// Receivers connected after the dialog hear every answer before the box is
+// there.
+TEST_F(MotorCalibrationDialogTest, TheFailedPreconditionsBoxOpensAfterTheLastAnswerHasBeenDelivered)
+{
+    peer->setValue("laser1:emission", "#f");
+    BoxAnswerer boxes;
+    systemModel = SystemModel(QStringLiteral("1:DL"), {}, 2);
+    dialog = std::make_unique<MotorCalibrationDialog>(systemModel, 1, nullptr, true);
+    // The simulator's box has come up inside the construction.
+    const int before = boxes.texts.size();
+    std::map<QString, int> boxesAtAnswer;
+    QObject probes;
+    const QVector<PreconditionCheck> checks =
+        MotorCalibrationPreconditions::checks(systemModel.lasers().value(1u, LaserModel(1u)));
+    for (const PreconditionCheck &check : checks) {
+        ASSERT_NE(check.parameter, nullptr);
+        const QString name = check.parameter->fullName();
+        QObject::connect(
+            check.parameter,
+            qOverload<QVariant, QDateTime, melix::NexalRequestError, melix::NexalParameterRequestType>(
+                &melix::NexalParameter::valueChanged),
+            &probes, [&, name] { boxesAtAnswer.emplace(name, boxes.texts.size()); });
+    }
+    QSignalSpy closedSpy(dialog.get(), &MotorCalibrationDialog::closed);
+    ASSERT_TRUE(waitFor([&] { return !closedSpy.isEmpty(); }));
+    ASSERT_EQ(boxes.texts.size(), before + 1);
+    EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Please ensure the following preconditions are met:")));
+    ASSERT_EQ(boxesAtAnswer.size(), static_cast<std::size_t>(checks.size()));
+    for (const auto &answer : boxesAtAnswer)
+        EXPECT_EQ(answer.second, before) << answer.first.toStdString();
+}
+
+// The dialog deleted while the box listing the failed preconditions waits
+// for the answer: nothing of the dialog is touched afterwards.
+TEST_F(MotorCalibrationDialogTest, TheDialogDeletedWhileTheFailedPreconditionsBoxIsOpen)
+{
+    peer->setValue("laser1:emission", "#f");
+    bool deleted = false;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (box->text().startsWith(QStringLiteral("Please ensure"))) {
+            dialog.reset();
+            deleted = true;
+        }
+        box->buttons().value(0)->click();
+    });
+    answer.start();
+    systemModel = SystemModel(QStringLiteral("1:DL"), {}, 2);
+    dialog = std::make_unique<MotorCalibrationDialog>(systemModel, 1, nullptr, true);
+    ASSERT_TRUE(waitFor([&] { return deleted; }));
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MotorCalibrationDialogTest, TaperedAmplifierHeadGetsItsShutdownDelayForTheCalibration)
