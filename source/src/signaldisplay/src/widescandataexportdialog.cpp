@@ -166,6 +166,15 @@ void WideScanDataExportDialog::_getDataCmdResponse(QVariant response, melix::Nex
 {
     if (sender != this || m_finished)
         return;
+    // The chunk is taken once this delivery of the response is over: the
+    // boxes that may follow wait for the user in event loops of their own.
+    QTimer::singleShot(0, this, [this, response, error] { handleChunkResponse(response, error); });
+}
+
+void WideScanDataExportDialog::handleChunkResponse(const QVariant &response, const melix::NexalRequestError &error)
+{
+    if (m_finished)
+        return;
     // The controller refused the request: nothing more will come.
     if (error.code() < 0) {
         endIncomplete(error.text() + QLatin1Char('\n'));

@@ -8,6 +8,8 @@
 
 #include <SignalDisplay/widescandataexportdialog.h>
 
+#include <MelixNexal/nexalcommand.h>
+#include <MelixNexal/nexalrequesterror.h>
 #include <MelixPlot/formatbytesize.h>
 
 #include "testpeer/modaldialoghelper.h"
@@ -272,6 +274,37 @@ TEST_F(WideScanExport, CompleteDownloads)
         }
         expectSampleRows(rows, c.samples);
     }
+}
+
+// The box that ends an export waits for the user in an event loop of its
+// own: it opens once the delivery of the response is over, not inside it.
+TEST_F(WideScanExport, TheBoxOfARefusedChunkOpensAfterItsDelivery)
+{
+    Recorder state;
+    state.samples = 10;
+    setRecorder(state);
+    // The controller's own answer never comes; the test delivers a refusal.
+    peer->script(testpeer::Verb::Exec, getData, testpeer::Reply::silence(), 1);
+    QString title;
+    ModalDialogHelper box(
+        [&](QWidget *widget) {
+            auto *messageBox = static_cast<QMessageBox *>(widget);
+            title = messageBox->windowTitle();
+            messageBox->button(QMessageBox::Ok)->click();
+        },
+        ModalDialogHelper::ofType<QMessageBox>(), 60000);
+    WideScanDataExportDialog dialog(request(path("scan.csv"), true), nullptr);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    ASSERT_TRUE(waitFor([&] { return !getDataStarts().empty(); }));
+    emit find<melix::NexalCommand>(QString::fromLatin1(getData))
+        ->responseToSender(QVariant(), melix::NexalRequestError(-13, QStringLiteral("invalid value")), &dialog);
+    EXPECT_FALSE(box.done());
+    EXPECT_TRUE(finished.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+    EXPECT_TRUE(box.done());
+    EXPECT_EQ(title, QStringLiteral("Incomplete Export"));
+    EXPECT_EQ(finished.first().first().toInt(), int(QDialog::Accepted));
 }
 
 struct FaultCase

@@ -48,6 +48,9 @@ private:
     // One of the six name and unit texts: bound to its parameter, or its
     // default at once when there is none.
     void bindText(melix::NexalStringParameter *parameter, QString &text, const QString &fallback);
+    // What follows one response, once its delivery is over: the next request
+    // or the end of the export.
+    void handleChunkResponse(const QVariant &response, const melix::NexalRequestError &error);
     // Writes the rows of one response; returns true when the export goes on.
     bool processChunk(const QByteArray &data);
     void requestChunk();
