@@ -368,23 +368,39 @@ TEST_F(DiagnosisReportTest, ScanStatesProgressAndAbort)
 }
 
 // The scan controls take the controller's option and activity as reads of
-// them arrive, without waiting for them: unchanged until then.
+// them arrive, without waiting for them: unchanged until then. Both scans
+// (the 2D SMC scan and the mode map) have such controls.
 TEST_F(DiagnosisReportTest, ScanControlsFollowTheirReadsWhenTheyArrive)
 {
-    connectToPeer();
-    ASSERT_TRUE(waitFor([&] { return system->userLevel() == 0; }));
-    peer->setPushMode(testpeer::PushMode::Manual);
-    peer->setValue("laser1:diagnosis:options:smc-scan", "#t");
-    peer->setValue("laser1:diagnosis:smc-scan:active", "#t");
-    peer->script(testpeer::Verb::ParamRef, "laser1:diagnosis:options:smc-scan",
-                 testpeer::Reply::normal().after(2000ms), 1);
-    DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:DL")));
-    auto *group = child<QWidget>(widget, "smcScanControlGroupbox");
-    auto *abort = child<QPushButton>(widget, "smcScanAbortButton");
-    // Constructed at once, before the answers.
-    EXPECT_FALSE(group->isVisibleTo(&widget));
-    EXPECT_FALSE(abort->isEnabled());
-    ASSERT_TRUE(waitFor([&] { return group->isVisibleTo(&widget) && abort->isEnabled(); }, 30000));
+    struct ScanCase
+    {
+        const char *option;
+        const char *active;
+        const char *group;
+        const char *abort;
+    };
+    for (const ScanCase &c :
+         {ScanCase{"laser1:diagnosis:options:smc-scan", "laser1:diagnosis:smc-scan:active", "smcScanControlGroupbox",
+                   "smcScanAbortButton"},
+          ScanCase{"laser1:diagnosis:options:mode-map", "laser1:diagnosis:mode-map:active", "modeMapControlGroupbox",
+                   "modeMapAbortButton"}}) {
+        SCOPED_TRACE(c.option);
+        if (!system->isConnected())
+            connectToPeer();
+        ASSERT_TRUE(waitFor([&] { return system->userLevel() == 0; }));
+        peer->setPushMode(testpeer::PushMode::Manual);
+        peer->setValue(c.option, "#t");
+        peer->setValue(c.active, "#t");
+        peer->script(testpeer::Verb::ParamRef, c.option, testpeer::Reply::normal().after(2000ms), 1);
+        DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:DL")));
+        auto *group = child<QWidget>(widget, c.group);
+        auto *abort = child<QPushButton>(widget, c.abort);
+        // Constructed at once, before the answers.
+        EXPECT_FALSE(group->isVisibleTo(&widget));
+        EXPECT_FALSE(abort->isEnabled());
+        ASSERT_TRUE(waitFor([&] { return group->isVisibleTo(&widget) && abort->isEnabled(); }, 30000));
+        ASSERT_TRUE(commandLineSettled());
+    }
 }
 
 // Reads that fail leave the controls as for an option that is off and a scan
