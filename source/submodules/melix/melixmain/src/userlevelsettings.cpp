@@ -6,9 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
-
-#include <cstdlib>
 
 namespace melix {
 
@@ -65,6 +62,7 @@ QString autosetKey(const QString &serial)
 UserLevelSettings::UserLevelSettings()
     : m_settings(new MelixSettings(UserLevelSettingsGroup))
     , m_key(configuredScrambleKey())
+    , m_filler(QRandomGenerator::securelySeeded())
 {
     restrictFileToOwner();
 }
@@ -154,9 +152,10 @@ QString UserLevelSettings::encodePassword(const QString &password) const
     QString padded = QString::fromLatin1(password.toLatin1().toBase64());
     if (padded.size() < 128) {
         padded += InnerTextEnd;
-        std::srand(static_cast<unsigned>(QTime::currentTime().msec()));
+        // Printable filler from the store's own generator: the C library's
+        // process-wide one is left alone.
         while (padded.size() < PaddedPasswordLength)
-            padded += QLatin1Char(static_cast<char>(std::rand() % 94 + 33));
+            padded += QLatin1Char(static_cast<char>(m_filler.bounded(33, 127)));
     }
     return QString::fromLatin1(scramble(padded.toLatin1()).toBase64());
 }

@@ -5,13 +5,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTime>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -235,24 +236,40 @@ TEST_F(UserLevelStoreTest, APasswordOutsideLatin1IsRefusedAndTheStoredOneKept)
     }
 }
 
-TEST_F(UserLevelStoreTest, TheFillerChangesWithTheClock)
+TEST_F(UserLevelStoreTest, TheFillerDiffersFromStoreToStore)
 {
     UserLevelSettings store;
-    ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
-    const QString first = rawValue(QStringLiteral("SN1/ul1"));
-
-    // Wait for the next millisecond of the clock (with a deadline).
-    const int msec = QTime::currentTime().msec();
-    QElapsedTimer deadline;
-    deadline.start();
-    while (QTime::currentTime().msec() == msec && deadline.elapsed() < 1000) {
+    QStringList stored;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
+        stored << rawValue(QStringLiteral("SN1/ul1"));
+        EXPECT_EQ(store.decodePassword(stored.last()), QStringLiteral("same"));
     }
-    ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
-    const QString second = rawValue(QStringLiteral("SN1/ul1"));
+    // Also within one millisecond.
+    EXPECT_NE(stored.at(0), stored.at(1));
+    EXPECT_NE(stored.at(1), stored.at(2));
+    UserLevelSettings other;
+    ASSERT_TRUE(other.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
+    EXPECT_FALSE(stored.contains(rawValue(QStringLiteral("SN1/ul1"))));
+}
 
-    EXPECT_NE(first, second);
-    EXPECT_EQ(store.decodePassword(first), QStringLiteral("same"));
-    EXPECT_EQ(store.decodePassword(second), QStringLiteral("same"));
+// Storing a password leaves the C library's random generator alone: what
+// the rest of the program draws from it after seeding stays the same.
+TEST_F(UserLevelStoreTest, StoringLeavesTheProcessWideRandomGeneratorAlone)
+{
+    const auto draws = [] {
+        std::vector<int> values;
+        for (int i = 0; i < 4; ++i)
+            values.push_back(std::rand());
+        return values;
+    };
+    std::srand(12345u);
+    const std::vector<int> expected = draws();
+
+    UserLevelSettings store;
+    std::srand(12345u);
+    ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("short")));
+    EXPECT_EQ(draws(), expected);
 }
 
 TEST_F(UserLevelStoreTest, RemovePasswordsTakesLevelsZeroToFourOnly)

@@ -2,6 +2,7 @@
 #define MELIXMAIN_USERLEVELSETTINGS_H
 
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <QString>
 
 namespace melix {
@@ -77,6 +78,8 @@ private:
 
     MelixSettings *m_settings;
     QByteArray m_key;
+    // Draws the filler of padded passwords.
+    mutable QRandomGenerator m_filler;
 };
 
 } // namespace melix
