@@ -2,6 +2,7 @@
 
 #include "MelixMain/logmessage.h"
 #include "MelixMain/melixsettings.h"
+#include "MelixMain/sanitizedsettingsgroup.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,35 @@ UserLevelSettings::~UserLevelSettings()
 
 QString UserLevelSettings::devicePrefix(const QString &serial)
 {
-    return serial.isEmpty() ? QString() : serial + QLatin1Char('/');
+    return serial.isEmpty() ? QString() : sanitizedSettingsGroup(serial) + QLatin1Char('/');
+}
+
+void UserLevelSettings::moveRawSerialEntries(const QString &serial) const
+{
+    if (serial.isEmpty() || sanitizedSettingsGroup(serial) == serial)
+        return;
+    // QSettings drops leading and trailing slashes and joins repeated ones, so
+    // such a serial number's old entries cannot be told from another's ("/x"
+    // and "x"): they stay where they are.
+    if (serial.startsWith(QLatin1Char('/')) || serial.endsWith(QLatin1Char('/'))
+        || serial.contains(QLatin1String("//")))
+        return;
+    m_settings->beginGroup(serial);
+    const QStringList names = m_settings->childKeys();
+    m_settings->endGroup();
+    if (names.isEmpty())
+        return;
+    restrictFileToOwner();
+    const QString rawPrefix = serial + QLatin1Char('/');
+    for (const QString &name : names) {
+        const QString rawKey = rawPrefix + name;
+        const QString key = devicePrefix(serial) + name;
+        // An entry already under the sanitised group was written later.
+        if (!m_settings->contains(key))
+            m_settings->setValue(key, m_settings->value(rawKey));
+        m_settings->remove(rawKey);
+    }
+    m_settings->sync();
 }
 
 bool UserLevelSettings::isStorablePassword(const QString &password)
@@ -101,6 +130,7 @@ bool UserLevelSettings::storePassword(const QString &serial, int level, const QS
         LogMessage(LogMessage::Error).setText(unstorablePasswordMessage()).publish();
         return false;
     }
+    moveRawSerialEntries(serial);
     restrictFileToOwner();
     m_settings->setValue(passwordKey(serial, level), encodePassword(password));
     return true;
@@ -108,6 +138,7 @@ bool UserLevelSettings::storePassword(const QString &serial, int level, const QS
 
 void UserLevelSettings::removePasswords(const QString &serial)
 {
+    moveRawSerialEntries(serial);
     restrictFileToOwner();
     for (int level = 4; level >= 0; --level) {
         const QString key = passwordKey(serial, level);
@@ -118,6 +149,7 @@ void UserLevelSettings::removePasswords(const QString &serial)
 
 void UserLevelSettings::setAutosetUserLevel(const QString &serial, int level, bool enable)
 {
+    moveRawSerialEntries(serial);
     restrictFileToOwner();
     const QString key = autosetKey(serial);
     if (enable) {
@@ -132,12 +164,14 @@ bool UserLevelSettings::hasAutosetUserLevel(const QString &serial) const
 {
     if (serial.isEmpty())
         return false;
+    moveRawSerialEntries(serial);
     return m_settings->contains(autosetKey(serial));
 }
 
 AutosetUserLevel UserLevelSettings::autosetUserLevel(const QString &serial) const
 {
     AutosetUserLevel result;
+    moveRawSerialEntries(serial);
     const int level = m_settings->value(autosetKey(serial), -1).toInt();
     if (level == -1)
         return result;
