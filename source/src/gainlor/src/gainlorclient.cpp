@@ -159,6 +159,16 @@ void GainlorClient::onReadyRead()
     QByteArray payload;
     for (FrameStatus status = takeFrame(m_buffer, &payload); status != FrameStatus::Incomplete;
          status = takeFrame(m_buffer, &payload)) {
+        if (status == FrameStatus::Oversized) {
+            melix::LogMessage(melix::LogMessage::Error)
+                .setText(QStringLiteral("The tuning program sent a message longer than %1 MiB")
+                             .arg(gainlorMaxFrameBytes / (1024 * 1024)))
+                .setDetails(QStringLiteral("The connection to the tuning program is closed."))
+                .publish();
+            m_buffer.clear();
+            m_socket->abort();
+            return;
+        }
         if (status == FrameStatus::Payload)
             handleMessage(payload);
     }
@@ -178,6 +188,18 @@ void GainlorClient::handleMessage(const QByteArray &payload)
     case Kind::OptimizationResult:
         emit optimizationResult(message.index, message.gain, message.p, message.i, message.d,
                                 message.signPositive);
+        break;
+    case Kind::RejectedResult:
+        melix::LogMessage(melix::LogMessage::Warning)
+            .setText(QStringLiteral("A result of the tuning program was dropped"))
+            .setDetails(QStringLiteral("PID index %1, gain %2, P %3, I %4, D %5: the index must be 1 or 2 "
+                                       "and every number finite.")
+                            .arg(message.index)
+                            .arg(message.gain)
+                            .arg(message.p)
+                            .arg(message.i)
+                            .arg(message.d))
+            .publish();
         break;
     case Kind::DisturbanceSuppression:
         emit disturbanceSuppression(message.frequency, message.magnitude);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -136,7 +137,15 @@ TEST(GainlorFrame, TakeFrameTable)
         {"length with a plus sign", "+5:abcde\n", S::Dropped, "", "abcde\n"},
         {"length with a blank", " 5:abcde\n", S::Dropped, "", "abcde\n"},
         {"no length", ":abcde\n", S::Dropped, "", "abcde\n"},
-        {"length past any position", "99999999999999999999:x\n", S::Dropped, "", "x\n"},
+        // 16 MiB at most: a longer length stops the stream where it stands.
+        {"16 MiB, not complete", "16777216:abc", S::Incomplete, "", "16777216:abc"},
+        {"one byte beyond 16 MiB", "16777217:abc", S::Oversized, "", "16777217:abc"},
+        {"nine digits", "100000000:x\n", S::Oversized, "", "100000000:x\n"},
+        {"length past any position", "99999999999999999999:x\n", S::Oversized, "", "99999999999999999999:x\n"},
+        {"leading zeros do not count", "0000000000005:abcde\n", S::Payload, "abcde", ""},
+        {"leading zeros before too long a length", "000016777217:", S::Oversized, "", "000016777217:"},
+        {"letters before a frame are dropped", "abcdefghijklmnopqrstuvwxyz:5:abcde\n", S::Dropped, "",
+         "5:abcde\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -179,22 +188,23 @@ TEST_F(GainlorClientTest, ReceivedFramesTable)
          {message("analysis-progress", "{\"progress-percent\": 12.5, \"status\": 3, \"message\": \"x\"}")},
          {"analysis 0 3 x"}},
         {"missing members give their defaults", {message("optimization-progress", "{}")}, {"optimization 0 0 "}},
-        {"an index given as text gives 0",
+        {"results of PID 1 and PID 2",
          {message("optimization-result",
-                  "{\"index\": \"1\", \"gain\": 2.5, \"p\": 0.25, \"i\": 3, \"d\": -1, \"sign-postive\": true}")},
-         {"result 0 2.5 0.25 3 -1 true"}},
+                  "{\"index\": 1, \"gain\": 2.5, \"p\": 0.25, \"i\": 3, \"d\": -1, \"sign-postive\": true}"),
+          message("optimization-result", "{\"index\": 2, \"gain\": 0, \"p\": 1e-3, \"i\": 0, \"d\": 0}")},
+         {"result 1 2.5 0.25 3 -1 true", "result 2 0 0.001 0 0 false"}},
         {"only sign-postive is the sign",
          {message("optimization-result", "{\"index\": 2, \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4, \"sign-positive\": true}")},
          {"result 2 1 2 3 4 false"}},
         {"three frequencies without magnitudes",
          {message("disturbance-suppression", "{\"frequency\": [1, 20.5, 300]}")},
          {"disturbance [1,20.5,300] []"}},
-        {"array elements that are no numbers give 0",
-         {message("disturbance-suppression", "{\"frequency\": [1, \"2\"], \"magnitude\": [null, -3]}")},
-         {"disturbance [1,0] [0,-3]"}},
         {"a gain beyond any double writes nothing",
          {message("optimization-result", "{\"index\": 1, \"gain\": 1e999, \"p\": 1, \"i\": 1, \"d\": 1, \"sign-postive\": true}")},
          {}},
+        {"array elements that are no numbers give 0",
+         {message("disturbance-suppression", "{\"frequency\": [1, \"2\"], \"magnitude\": [null, -3]}")},
+         {"disturbance [1,0] [0,-3]"}},
         {"not JSON, not an object, unknown method",
          {GainlorStandIn::frame("{\"method\": "), GainlorStandIn::frame("[1, 2]"),
           GainlorStandIn::frame("{\"method\": \"shutdown\", \"params\": {}}")},
@@ -217,6 +227,62 @@ TEST_F(GainlorClientTest, ReceivedFramesTable)
         lines.removeAll("analysis 100 0 sentinel");
         EXPECT_EQ(lines, row.signalLines);
     }
+}
+
+// A result goes into the controller's PID settings: one for another PID than
+// the laser's two is dropped with a Warning record and emits nothing. (A
+// number beyond the double range makes the whole text no JSON for Qt's
+// reader: see the received-frames table.)
+TEST_F(GainlorClientTest, UnusableResultsAreDroppedWithAWarning)
+{
+    startAndConnect();
+    Recorder recorder(client.get());
+    const struct
+    {
+        const char *name;
+        QByteArray params;
+        QString details;
+    } rows[] = {
+        {"PID 3", "{\"index\": 3, \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4, \"sign-postive\": true}",
+         "PID index 3, gain 1, P 2, I 3, D 4"},
+        {"PID 0", "{\"index\": 0, \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4}", "PID index 0, gain 1, P 2, I 3, D 4"},
+        {"no index", "{\"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4}", "PID index 0, gain 1, P 2, I 3, D 4"},
+        {"an index given as text", "{\"index\": \"1\", \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4}",
+         "PID index 0, gain 1, P 2, I 3, D 4"},
+        {"PID -1", "{\"index\": -1, \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4}",
+         "PID index -1, gain 1, P 2, I 3, D 4"},
+    };
+    const QByteArray sentinel = message("analysis-progress",
+                                        "{\"progress-percent\": 100, \"status\": 0, \"message\": \"sentinel\"}");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.lines.clear();
+        log.clear();
+        ASSERT_TRUE(standIn.send(message("optimization-result", row.params) + sentinel));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.lines.isEmpty(); }, 10000));
+        EXPECT_EQ(recorder.lines, QStringList{"analysis 100 0 sentinel"});
+        const auto dropped = log.withText(QStringLiteral("A result of the tuning program was dropped"));
+        ASSERT_EQ(dropped.size(), 1u);
+        EXPECT_EQ(dropped[0].level(), melix::LogMessage::Warning);
+        EXPECT_TRUE(dropped[0].details().startsWith(row.details)) << dropped[0].details().toStdString();
+    }
+}
+
+// A length header beyond 16 MiB would have the client hold everything that
+// follows: the connection is closed with an Error record instead.
+TEST_F(GainlorClientTest, AFrameBeyondSixteenMiBClosesTheConnection)
+{
+    startAndConnect();
+    Recorder recorder(client.get());
+    ASSERT_TRUE(standIn.send(message("analysis-progress", "{\"progress-percent\": 1, \"status\": 1, \"message\": \"m\"}")
+                             + "16777217:{\"jsonrpc\": \"2.0\""));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->isAvailable(); }, 10000));
+    EXPECT_EQ(recorder.lines, QStringList{"analysis 1 1 m"});
+    const auto closed = log.withText(QStringLiteral("The tuning program sent a message longer than 16 MiB"));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].level(), melix::LogMessage::Error);
+    // Nothing reaches the program any more.
+    EXPECT_FALSE(client->abort());
 }
 
 TEST_F(GainlorClientTest, StartAbortAndDoneGoOutByteForByte)

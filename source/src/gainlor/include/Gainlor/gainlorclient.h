@@ -23,6 +23,10 @@ class QTcpSocket;
 // Only the first connection after a start of the program is accepted; the
 // server then stops listening, so no other local program can take its place
 // and feed gains into the controller.
+//
+// A result whose PID index is not 1 or 2, or whose numbers are not all
+// finite, is dropped with a Warning record. A frame longer than
+// gainlorMaxFrameBytes closes the connection with an Error record.
 class GainlorClient : public QObject
 {
     Q_OBJECT
