@@ -72,6 +72,16 @@ public:
     QStringList lines;
 };
 
+// Whether a connection to the local port is refused: nobody listens there.
+bool refusedAt(quint16 port)
+{
+    QTcpSocket late;
+    QSignalSpy failed(&late, &QAbstractSocket::errorOccurred);
+    late.connectToHost(QHostAddress::LocalHost, port);
+    return QTest::qWaitFor([&] { return !failed.isEmpty(); }, 10000)
+           && late.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
 // A connected controller as system 0, a client for laser 2 and the stand-in.
 class GainlorClientTest : public melixtest::ProductDevice
 {
@@ -285,6 +295,92 @@ TEST_F(GainlorClientTest, AFrameBeyondSixteenMiBClosesTheConnection)
     EXPECT_FALSE(client->abort());
 }
 
+// A local process that connects before the tuning program is not taken for
+// it: its connection is closed with a Warning record and gets nothing; the
+// program's own connection is accepted after it.
+TEST_F(GainlorClientTest, AForeignConnectionIsClosedAndTheProgramsAccepted)
+{
+    standIn.holdConnection();
+    client = std::make_unique<GainlorClient>(2);
+    QSignalSpy ready(client.get(), &GainlorClient::serverReady);
+    ASSERT_TRUE(client->startProcess());
+    ASSERT_TRUE(standIn.started());
+    const quint16 port = quint16(standIn.arguments().value(5).toUInt());
+    ASSERT_GT(port, 0);
+
+    QTcpSocket foreign;
+    QSignalSpy foreignClosed(&foreign, &QAbstractSocket::disconnected);
+    foreign.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(foreign.waitForConnected(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !foreignClosed.isEmpty(); }, 10000));
+    EXPECT_EQ(foreign.readAll(), QByteArray());
+    EXPECT_TRUE(ready.isEmpty());
+    EXPECT_FALSE(client->isAvailable());
+    const auto refused = log.withText(QStringLiteral("Refused a connection that is not the tuning program's"));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].level(), melix::LogMessage::Warning);
+    EXPECT_TRUE(refused[0].details().contains(QString::number(foreign.localPort())))
+        << refused[0].details().toStdString();
+
+    ASSERT_TRUE(standIn.release());
+    ASSERT_TRUE(ready.wait(10000) || !ready.isEmpty());
+    ASSERT_TRUE(client->isAvailable());
+    ASSERT_TRUE(standIn.waitForMessages(1));
+    EXPECT_EQ(standIn.received(), initBytes);
+    EXPECT_EQ(standIn.error(), QString());
+    EXPECT_EQ(log.withText(QStringLiteral("Refused a connection that is not the tuning program's")).size(), 1u);
+}
+
+// The program may leave the talking to a process it starts.
+TEST_F(GainlorClientTest, AConnectionOfAProcessTheProgramStartedIsAccepted)
+{
+    standIn.talkFromAChild();
+    startAndConnect();
+    Recorder recorder(client.get());
+    ASSERT_TRUE(standIn.send(message("optimization-progress", "{\"progress-percent\": 7, \"status\": 1, \"message\": \"c\"}")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.lines == QStringList{"optimization 7 1 c"}; }, 10000));
+    EXPECT_TRUE(log.withText(QStringLiteral("Refused a connection that is not the tuning program's")).empty());
+}
+
+// While the program has not connected, the client listens; done() and the
+// client's end stop that, so nobody can connect in its place later.
+TEST_F(GainlorClientTest, NobodyCanConnectAfterDoneOrTheClientsEnd)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "client destroyed" : "done");
+        GainlorStandIn held;
+        held.holdConnection();
+        client = std::make_unique<GainlorClient>(2);
+        ASSERT_TRUE(client->startProcess());
+        ASSERT_TRUE(held.started());
+        const quint16 port = quint16(held.arguments().value(5).toUInt());
+        ASSERT_GT(port, 0);
+        if (destroy)
+            client.reset();
+        else
+            client->done();
+        EXPECT_TRUE(refusedAt(port));
+        client.reset();
+    }
+}
+
+// A program that ends before it connects has failed to start: the client
+// stops listening, so nobody can connect in its place.
+TEST_F(GainlorClientTest, AProgramEndingBeforeItConnectsClosesTheServer)
+{
+    standIn.refuseToRun();
+    client = std::make_unique<GainlorClient>(2);
+    ASSERT_TRUE(client->startProcess());
+    ASSERT_TRUE(standIn.started());
+    const quint16 port = quint16(standIn.arguments().value(5).toUInt());
+    ASSERT_GT(port, 0);
+    const QTcpServer *server = client->findChild<QTcpServer *>();
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server->isListening(); }, 10000));
+    EXPECT_TRUE(refusedAt(port));
+    EXPECT_FALSE(client->isAvailable());
+}
+
 TEST_F(GainlorClientTest, StartAbortAndDoneGoOutByteForByte)
 {
     startAndConnect();
@@ -378,6 +474,10 @@ TEST(GainlorClientMissingProgram, DISABLED_Child)
     GainlorClient client(1);
     EXPECT_FALSE(client.startProcess());
     EXPECT_FALSE(client.isAvailable());
+    // Nobody can connect in the missing program's place.
+    const QTcpServer *server = client.findChild<QTcpServer *>();
+    ASSERT_NE(server, nullptr);
+    EXPECT_FALSE(server->isListening());
     // Nothing is left running or listening; done() has nothing to end.
     client.done();
     client.start();
