@@ -78,6 +78,7 @@ inline QByteArray writeNotification(const GainlorNotification &notification)
         params.insert(QStringLiteral("message"), notification.message);
         break;
     case Kind::OptimizationResult:
+    case Kind::RejectedResult:
         method = QStringLiteral("optimization-result");
         params.insert(QStringLiteral("index"), notification.index);
         params.insert(QStringLiteral("gain"), notification.gain);
@@ -120,8 +121,11 @@ inline std::string checkNotification(const QByteArray &payload)
                        || method == QLatin1String("disturbance-suppression");
     if (!known && notification.kind != Kind::Ignored)
         return "a notification of an unknown method";
-    if (known && method != QLatin1String("optimization-result") && notification.kind == Kind::Ignored)
+    if (known && notification.kind == Kind::Ignored)
         return "a notification of a known method was ignored";
+    const bool result = notification.kind == Kind::OptimizationResult || notification.kind == Kind::RejectedResult;
+    if (result != (method == QLatin1String("optimization-result")))
+        return "a result that is no optimization-result, or the other way round";
 
     const GainlorNotification empty;
     switch (notification.kind) {
@@ -130,13 +134,21 @@ inline std::string checkNotification(const QByteArray &payload)
             return "an ignored payload left values behind";
         return std::string();
     case Kind::OptimizationResult:
-        if (!std::isfinite(notification.gain) || !std::isfinite(notification.p)
-            || !std::isfinite(notification.i) || !std::isfinite(notification.d))
-            return "a result with a number that is not finite";
+    case Kind::RejectedResult: {
+        const bool usable = (notification.index == 1 || notification.index == 2)
+                            && std::isfinite(notification.gain) && std::isfinite(notification.p)
+                            && std::isfinite(notification.i) && std::isfinite(notification.d);
+        if (usable != (notification.kind == Kind::OptimizationResult))
+            return usable ? "a usable result was rejected"
+                          : "a result of another PID or with a number that is not finite was accepted";
         if (!notification.message.isEmpty() || !notification.frequency.isEmpty()
             || !notification.magnitude.isEmpty())
             return "a result carries values of another method";
+        if (!std::isfinite(notification.gain) || !std::isfinite(notification.p)
+            || !std::isfinite(notification.i) || !std::isfinite(notification.d))
+            return std::string(); // JSON cannot write such numbers back
         break;
+    }
     case Kind::DisturbanceSuppression: {
         const QJsonObject params = document.object().value(QStringLiteral("params")).toObject();
         if (notification.frequency.size() != params.value(QStringLiteral("frequency")).toArray().size()
@@ -168,16 +180,34 @@ inline std::string checkGainlorInput(const std::uint8_t *data, std::size_t size)
                                        : QByteArray();
 
     // The stream in one piece: every step takes bytes from the front only,
-    // a frame is its digits, ':', the payload and a line feed.
+    // a frame is its digits, ':', the payload and a line feed; a frame
+    // beyond the longest allowed stops the stream.
     QList<QByteArray> whole;
+    bool wholeOversized = false;
     QByteArray buffer = stream;
     for (;;) {
         const QByteArray before = buffer;
         QByteArray payload("stale");
         const GainlorFrameStatus status = takeGainlorFrame(buffer, &payload);
-        if (status == GainlorFrameStatus::Incomplete) {
+        if (status == GainlorFrameStatus::Incomplete || status == GainlorFrameStatus::Oversized) {
             if (buffer != before || !payload.isEmpty())
-                return "an incomplete frame changed the buffer or gave a payload";
+                return "an incomplete or oversized frame changed the buffer or gave a payload";
+            if (status == GainlorFrameStatus::Oversized) {
+                const int colon = buffer.indexOf(':');
+                const QByteArray header = colon < 0 ? buffer : buffer.left(colon);
+                bool digitsOnly = colon >= 0 && !header.isEmpty();
+                for (const char c : header)
+                    digitsOnly = digitsOnly && c >= '0' && c <= '9';
+                QByteArray significant = header;
+                while (significant.size() > 1 && significant.startsWith('0'))
+                    significant.remove(0, 1);
+                const bool longLength = digitsOnly
+                                        && (significant.size() > 9
+                                            || significant.toLongLong() > gainlorMaxFrameBytes);
+                if (!longLength && header.size() <= gainlorMaxFrameBytes)
+                    return "an oversized frame whose length and header are within the limit";
+                wholeOversized = true;
+            }
             break;
         }
         if (buffer.size() >= before.size() || !before.endsWith(buffer))
@@ -205,19 +235,24 @@ inline std::string checkGainlorInput(const std::uint8_t *data, std::size_t size)
     const QByteArray wholeRest = buffer;
 
     // The same stream arriving in pieces gives the same payloads and keeps
-    // the same bytes.
+    // the same bytes, or stops at the same oversized frame.
     QList<QByteArray> pieces;
+    bool piecesOversized = false;
     buffer.clear();
-    for (int offset = 0; offset < stream.size(); offset += piece) {
+    for (int offset = 0; offset < stream.size() && !piecesOversized; offset += piece) {
         buffer.append(stream.mid(offset, piece));
         QByteArray payload;
         for (GainlorFrameStatus status = takeGainlorFrame(buffer, &payload);
              status != GainlorFrameStatus::Incomplete; status = takeGainlorFrame(buffer, &payload)) {
+            if (status == GainlorFrameStatus::Oversized) {
+                piecesOversized = true;
+                break;
+            }
             if (status == GainlorFrameStatus::Payload)
                 pieces.append(payload);
         }
     }
-    if (pieces != whole || buffer != wholeRest)
+    if (pieces != whole || piecesOversized != wholeOversized || (!wholeOversized && buffer != wholeRest))
         return "the stream read in pieces gives other frames";
 
     // A payload framed again is taken back whole.

@@ -86,8 +86,8 @@ inline std::string checkSystemModelInput(const std::uint8_t *data, std::size_t s
     QStringList laserConflicts;
     for (auto it = lasers.cbegin(); it != lasers.cend(); ++it) {
         const LaserModel &laser = it.value();
-        if (it.key() == 0)
-            return "a laser with number 0";
+        if (it.key() < 1 || it.key() > SystemModel::MaxLaserNumber)
+            return "a laser with a number outside 1 to 4";
         if (laser.number() != it.key())
             return "a laser filed under another number";
         if (laser.flags() & ~knownLaserFlags)

@@ -20,6 +20,10 @@ variable GAINLOR_STANDIN_DIR:
 It exits when it receives "done" (unless GAINLOR_STANDIN_IGNORE_DONE is set)
 or when the connection closes. With GAINLOR_STANDIN_REFUSE set it writes its
 arguments and exits with code 1 at once, as a program that cannot run.
+With GAINLOR_STANDIN_HOLD set it connects only once the file "go" appears in
+the folder. With GAINLOR_STANDIN_FORK set a child process of its own does
+all of the talking, and the started process waits for that child and ends
+with its exit code.
 """
 
 import json
@@ -117,6 +121,15 @@ def main():
     if os.environ.get("GAINLOR_STANDIN_REFUSE"):
         return 1
     port = check_arguments(args)
+
+    if os.environ.get("GAINLOR_STANDIN_FORK"):
+        child = os.fork()
+        if child != 0:
+            _, status = os.waitpid(child, 0)
+            os._exit(os.waitstatus_to_exitcode(status))
+    if os.environ.get("GAINLOR_STANDIN_HOLD"):
+        while not os.path.exists(path("go")):
+            time.sleep(0.005)
 
     sock = socket.create_connection(("127.0.0.1", port))
     sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)

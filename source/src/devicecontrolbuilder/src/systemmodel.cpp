@@ -19,7 +19,9 @@ SystemModel::SystemModel(const QString &modelString, const QMap<int, bool> &fitt
             const QString numberText = token.left(colon);
             bool ok = false;
             number = numberText.toUInt(&ok, 10);
-            if (!ok) {
+            // A controller carries at most four laser heads; any other number
+            // would give a head that no object of the device belongs to.
+            if (!ok || number > MaxLaserNumber) {
                 number = 0;
                 const QString conflict = QStringLiteral("Bad laser number string '%1'.").arg(numberText);
                 m_conflicts.append(conflict);

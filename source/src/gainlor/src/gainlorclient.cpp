@@ -1,5 +1,7 @@
 #include "Gainlor/gainlorclient.h"
 
+#include "Gainlor/localpeerowner.h"
+
 #include <MelixMain/logmessage.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
@@ -44,6 +46,7 @@ GainlorClient::GainlorClient(int laser, QObject *parent)
 // ended so that neither it nor its QProcess object outlives the client.
 GainlorClient::~GainlorClient()
 {
+    m_server->close();
     if (m_process) {
         m_process->kill();
         m_process->waitForFinished(endTimeoutMs);
@@ -73,8 +76,6 @@ bool GainlorClient::startProcess()
     if (auto *nexalSystem = dynamic_cast<melix::NexalSystem *>(system))
         arguments << QStringLiteral("--kyrpro") << nexalSystem->ipAddress();
 
-    // A server left listening by an earlier start (whose program never
-    // connected) keeps its port.
     if (!m_server->isListening() && !m_server->listen(QHostAddress(QHostAddress::LocalHost), 0)) {
         logStartFailure(QStringLiteral("Cannot listen on the local host: %1").arg(m_server->errorString()));
         return false;
@@ -82,6 +83,12 @@ bool GainlorClient::startProcess()
     arguments << QStringLiteral("--port") << QString::number(m_server->serverPort());
 
     m_process = new QProcess;
+    // A program that ends before it connected has not started after all:
+    // nobody may connect in its place.
+    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this] {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            m_server->close();
+    });
     m_process->start(programPath(), arguments, QIODevice::ReadWrite);
     if (!m_process->waitForStarted(startTimeoutMs)) {
         logStartFailure(QStringLiteral("Cannot start '%1': %2").arg(programPath(), m_process->errorString()));
@@ -122,6 +129,8 @@ void GainlorClient::done()
     m_process->waitForFinished(endTimeoutMs);
     delete m_process;
     m_process = nullptr;
+    // A program that never connected cannot any more; nobody else may.
+    m_server->close();
 }
 
 bool GainlorClient::send(const QString &json)
@@ -133,12 +142,48 @@ bool GainlorClient::send(const QString &json)
     return m_socket->flush();
 }
 
+bool GainlorClient::isStartedProgram(const QTcpSocket &connection) const
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return false;
+    switch (localPeerOwner(connection, m_process->processId())) {
+    case LocalPeerOwner::Process:
+        return true;
+    case LocalPeerOwner::OtherProcess:
+        return false;
+    case LocalPeerOwner::Unknown:
+        break;
+    }
+    // The platform cannot tell: the first connection is taken.
+    return true;
+}
+
+void GainlorClient::refuse(QTcpSocket *connection)
+{
+    melix::LogMessage(melix::LogMessage::Warning)
+        .setText(QStringLiteral("Refused a connection that is not the tuning program's"))
+        .setDetails(QStringLiteral("The connection from %1 port %2 belongs to no process of the tuning "
+                                   "program started for laser %3; it is closed.")
+                        .arg(connection->peerAddress().toString())
+                        .arg(connection->peerPort())
+                        .arg(m_laser))
+        .publish();
+    connection->abort();
+    connection->deleteLater();
+}
+
 void GainlorClient::onNewConnection()
 {
-    QTcpSocket *connection = m_server->nextPendingConnection();
-    if (!connection)
-        return;
-    // The first connection is the tuning program's; nobody else gets in.
+    QTcpSocket *connection = nullptr;
+    for (;;) {
+        connection = m_server->nextPendingConnection();
+        if (!connection)
+            return;
+        if (isStartedProgram(*connection))
+            break;
+        refuse(connection);
+    }
+    // The tuning program's connection; nobody else gets in.
     m_server->close();
 
     QTcpSocket *previous = m_socket;
@@ -159,6 +204,16 @@ void GainlorClient::onReadyRead()
     QByteArray payload;
     for (FrameStatus status = takeFrame(m_buffer, &payload); status != FrameStatus::Incomplete;
          status = takeFrame(m_buffer, &payload)) {
+        if (status == FrameStatus::Oversized) {
+            melix::LogMessage(melix::LogMessage::Error)
+                .setText(QStringLiteral("The tuning program sent a message longer than %1 MiB")
+                             .arg(gainlorMaxFrameBytes / (1024 * 1024)))
+                .setDetails(QStringLiteral("The connection to the tuning program is closed."))
+                .publish();
+            m_buffer.clear();
+            m_socket->abort();
+            return;
+        }
         if (status == FrameStatus::Payload)
             handleMessage(payload);
     }
@@ -178,6 +233,18 @@ void GainlorClient::handleMessage(const QByteArray &payload)
     case Kind::OptimizationResult:
         emit optimizationResult(message.index, message.gain, message.p, message.i, message.d,
                                 message.signPositive);
+        break;
+    case Kind::RejectedResult:
+        melix::LogMessage(melix::LogMessage::Warning)
+            .setText(QStringLiteral("A result of the tuning program was dropped"))
+            .setDetails(QStringLiteral("PID index %1, gain %2, P %3, I %4, D %5: the index must be 1 or 2 "
+                                       "and every number finite.")
+                            .arg(message.index)
+                            .arg(message.gain)
+                            .arg(message.p)
+                            .arg(message.i)
+                            .arg(message.d))
+            .publish();
         break;
     case Kind::DisturbanceSuppression:
         emit disturbanceSuppression(message.frequency, message.magnitude);

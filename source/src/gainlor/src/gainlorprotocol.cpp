@@ -9,9 +9,9 @@
 
 namespace {
 
-// More digits than any frame this side could hold; also keeps the length
-// far from overflowing.
-const int maxLengthDigits = 12;
+// Digits of the longest allowed length, leading zeros aside.
+const int maxLengthDigits = 8;
+static_assert(gainlorMaxFrameBytes <= 99999999, "a longest length of maxLengthDigits digits");
 
 QVector<double> readNumbers(const QJsonValue &value)
 {
@@ -36,11 +36,15 @@ GainlorFrameStatus takeGainlorFrame(QByteArray &buffer, QByteArray *payload)
     if (payload)
         payload->clear();
     const int colon = buffer.indexOf(':');
+    // A header that has grown this long is no frame this side will take,
+    // whatever follows.
+    if ((colon < 0 ? buffer.size() : colon) > gainlorMaxFrameBytes)
+        return GainlorFrameStatus::Oversized;
     if (colon < 0)
         return GainlorFrameStatus::Incomplete;
 
     const QByteArray header = buffer.left(colon);
-    bool digitsOnly = !header.isEmpty() && header.size() <= maxLengthDigits;
+    bool digitsOnly = !header.isEmpty();
     for (const char c : header)
         digitsOnly = digitsOnly && c >= '0' && c <= '9';
     if (!digitsOnly) {
@@ -48,7 +52,14 @@ GainlorFrameStatus takeGainlorFrame(QByteArray &buffer, QByteArray *payload)
         return GainlorFrameStatus::Dropped;
     }
 
-    const qint64 length = header.toLongLong();
+    int firstDigit = 0;
+    while (firstDigit < header.size() - 1 && header.at(firstDigit) == '0')
+        ++firstDigit;
+    if (header.size() - firstDigit > maxLengthDigits)
+        return GainlorFrameStatus::Oversized;
+    const qint64 length = header.mid(firstDigit).toLongLong();
+    if (length > gainlorMaxFrameBytes)
+        return GainlorFrameStatus::Oversized;
     const qint64 end = colon + 1 + length;
     if (buffer.size() <= end)
         return GainlorFrameStatus::Incomplete;
@@ -78,16 +89,16 @@ GainlorNotification readGainlorNotification(const QByteArray &payload)
         notification.status = params.value(QStringLiteral("status")).toInt();
         notification.message = params.value(QStringLiteral("message")).toString();
     } else if (method == QLatin1String("optimization-result")) {
+        notification.index = params.value(QStringLiteral("index")).toInt();
         notification.gain = params.value(QStringLiteral("gain")).toDouble();
         notification.p = params.value(QStringLiteral("p")).toDouble();
         notification.i = params.value(QStringLiteral("i")).toDouble();
         notification.d = params.value(QStringLiteral("d")).toDouble();
-        if (!std::isfinite(notification.gain) || !std::isfinite(notification.p)
-            || !std::isfinite(notification.i) || !std::isfinite(notification.d))
-            return GainlorNotification();
-        notification.kind = Kind::OptimizationResult;
-        notification.index = params.value(QStringLiteral("index")).toInt();
         notification.signPositive = params.value(QStringLiteral("sign-postive")).toBool();
+        const bool usable = (notification.index == 1 || notification.index == 2)
+                            && std::isfinite(notification.gain) && std::isfinite(notification.p)
+                            && std::isfinite(notification.i) && std::isfinite(notification.d);
+        notification.kind = usable ? Kind::OptimizationResult : Kind::RejectedResult;
     } else if (method == QLatin1String("disturbance-suppression")) {
         notification.kind = Kind::DisturbanceSuppression;
         notification.frequency = readNumbers(params.value(QStringLiteral("frequency")));

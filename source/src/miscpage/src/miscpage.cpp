@@ -47,6 +47,20 @@ QString megabytes(qint64 bytes)
     return QString::number(static_cast<double>(bytes) / 1024.0 / 1024.0, 'g', QLocale::FloatingPointShortest);
 }
 
+// The controller takes a script's text up to a line "#"; without it the
+// execution would wait for the command's time-out. The script's last line
+// must be "#", ended by a line feed or a carriage return and a line feed.
+bool endsWithTerminatorLine(const QByteArray &script)
+{
+    QByteArray rest = script;
+    if (!rest.endsWith('\n'))
+        return false;
+    rest.chop(1);
+    if (rest.endsWith('\r'))
+        rest.chop(1);
+    return rest == "#" || rest.endsWith("\n#");
+}
+
 } // namespace
 
 MiscPage::MiscPage(const SystemModel &model, melix::ResourcePool *pool, QWidget *parent)
@@ -440,6 +454,12 @@ void MiscPage::_runServiceScript()
     QByteArray content = file.readAll();
     if (path.endsWith(QStringLiteral(".base64"), Qt::CaseInsensitive))
         content = QByteArray::fromBase64(content);
+    if (!endsWithTerminatorLine(content)) {
+        QMessageBox::critical(this, QStringLiteral("Service Script Failure"),
+                              QStringLiteral("Could not execute service script\n\n"
+                                             "The script must end with a line \"#\"."));
+        return;
+    }
 
     melix::NexalRequestError error;
     QByteArray output;

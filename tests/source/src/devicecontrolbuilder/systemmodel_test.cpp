@@ -84,6 +84,19 @@ const std::vector<ModelCase> &modelCases()
          {"Bad laser number string '4294967296'.", unknownControllerOption("DL")}},
         {"0:PDH1 x:PFD1", 3, false, {}, 0x10, {}, {}, {1},
          {"Bad laser number string 'x'."}, {"Bad laser number string 'x'."}},
+        // Laser numbers run from 1 to 4: any other number is a bad one, with
+        // no head for it.
+        {"1:DL 7:TA", 3, false, {{1, 0x1, 0x1}}, 0x0, {}, {}, {},
+         {"Bad laser number string '7'.", unknownControllerOption("TA")},
+         {"Bad laser number string '7'.", unknownControllerOption("TA")}},
+        {"4:DL 5:PDH1 0:PFD2", 3, false, {{4, 0x1, 0x1}}, 0x10, {}, {}, {2},
+         {"Bad laser number string '5'."}, {"Bad laser number string '5'."}},
+        {"04:TA 005:DL 4294967295:DL", 3, false, {{4, 0x20, 0x0}}, 0x0, {}, {}, {},
+         {"Bad laser number string '005'.", "Bad laser number string '4294967295'.",
+          unknownControllerOption("DL")},
+         {"Bad laser number string '005'.", "Bad laser number string '4294967295'.",
+          unknownControllerOption("DL")}},
+        {"00:PDH1 3:DL", 3, false, {{3, 0x1, 0x1}}, 0x1, {}, {1}, {}, {}, {}},
         // Conflicts in token order, the controller's last; "0:foo" is replaced
         // before it is read.
         {"0:foo 1:bar x:DL 1:DL", 3, false, {{1, 0x0, 0x0}}, 0x0, {}, {}, {},

@@ -227,13 +227,53 @@ TEST(Ransac, IterationCountFromTheSuccessProbability)
     EXPECT_EQ(Ransac::iteration_count(3, 30, 3), 4603u);
     EXPECT_EQ(Ransac::iteration_count(20, 20, 3), 1u);
     EXPECT_EQ(Ransac::iteration_count(999, 1000, 3), 1u);
-    // w = 0.01: about 4.6 million, used as computed.
-    EXPECT_EQ(Ransac::iteration_count(10, 1000, 3),
-              static_cast<unsigned>(std::round(std::log(1.0 - 0.99) / std::log(1.0 - 1e-6))));
-    // Counts beyond the unsigned range, and unbounded ones (1 - w^3 rounds to
-    // 1), saturate instead of wrapping.
-    EXPECT_EQ(Ransac::iteration_count(3, 3000, 3), std::numeric_limits<unsigned>::max());
-    EXPECT_EQ(Ransac::iteration_count(3, 100000000, 3), std::numeric_limits<unsigned>::max());
+}
+
+// A derived count stops at 100,000 trials: w = 0.036 still asks for fewer,
+// w = 0.035 for more; w = 0.01 would give about 4.6 million, counts beyond
+// the unsigned range and unbounded ones (1 - w^3 rounds to 1) more still.
+TEST(Ransac, DerivedIterationCountsAreCappedAtOneHundredThousand)
+{
+    EXPECT_EQ(Ransac::max_derived_iterations, 100000u);
+    const auto formula = [](double w) {
+        return std::round(std::log(1.0 - 0.99) / std::log(1.0 - w * w * w));
+    };
+    ASSERT_LT(formula(0.036), 100000.0);
+    EXPECT_EQ(Ransac::iteration_count(36, 1000, 3), static_cast<unsigned>(formula(0.036)));
+    ASSERT_GT(formula(0.035), 100000.0);
+    EXPECT_EQ(Ransac::iteration_count(35, 1000, 3), 100000u);
+    EXPECT_EQ(Ransac::iteration_count(10, 1000, 3), 100000u);
+    EXPECT_EQ(Ransac::iteration_count(3, 3000, 3), 100000u);
+    EXPECT_EQ(Ransac::iteration_count(3, 100000000, 3), 100000u);
+}
+
+// fit() runs the capped count when it derives it, and a count it is given
+// as it is, above the cap too. Every trial fit fails here, so each trial
+// costs only its draw.
+TEST(Ransac, TheCapHoldsForDerivedCountsOnly)
+{
+    const struct
+    {
+        const char *name;
+        unsigned iterations;
+        std::size_t expectedTrials;
+    } cases[] = {
+        {"derived from 1 % required", 0, 100000},
+        {"given above the cap", 150000, 150000},
+    };
+    const Vec xs = range(1000);
+    const Vec ys(1000, 0.0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModel model;
+        model.parameters = 3;
+        model.trialResult = false;
+        Ransac robust = driverFor(&model);
+        Params params{};
+        EXPECT_FALSE(robust.fit(xs, ys, params, 10, 1.0, c.iterations));
+        EXPECT_EQ(model.trials, c.expectedTrials);
+        EXPECT_EQ(model.refits, 0u);
+    }
 }
 
 TEST(Ransac, AllPointsAgreeingStopsTheLoop)

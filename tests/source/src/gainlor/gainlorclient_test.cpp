@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -70,6 +71,16 @@ public:
     }
     QStringList lines;
 };
+
+// Whether a connection to the local port is refused: nobody listens there.
+bool refusedAt(quint16 port)
+{
+    QTcpSocket late;
+    QSignalSpy failed(&late, &QAbstractSocket::errorOccurred);
+    late.connectToHost(QHostAddress::LocalHost, port);
+    return QTest::qWaitFor([&] { return !failed.isEmpty(); }, 10000)
+           && late.error() == QAbstractSocket::ConnectionRefusedError;
+}
 
 // A connected controller as system 0, a client for laser 2 and the stand-in.
 class GainlorClientTest : public melixtest::ProductDevice
@@ -136,7 +147,15 @@ TEST(GainlorFrame, TakeFrameTable)
         {"length with a plus sign", "+5:abcde\n", S::Dropped, "", "abcde\n"},
         {"length with a blank", " 5:abcde\n", S::Dropped, "", "abcde\n"},
         {"no length", ":abcde\n", S::Dropped, "", "abcde\n"},
-        {"length past any position", "99999999999999999999:x\n", S::Dropped, "", "x\n"},
+        // 16 MiB at most: a longer length stops the stream where it stands.
+        {"16 MiB, not complete", "16777216:abc", S::Incomplete, "", "16777216:abc"},
+        {"one byte beyond 16 MiB", "16777217:abc", S::Oversized, "", "16777217:abc"},
+        {"nine digits", "100000000:x\n", S::Oversized, "", "100000000:x\n"},
+        {"length past any position", "99999999999999999999:x\n", S::Oversized, "", "99999999999999999999:x\n"},
+        {"leading zeros do not count", "0000000000005:abcde\n", S::Payload, "abcde", ""},
+        {"leading zeros before too long a length", "000016777217:", S::Oversized, "", "000016777217:"},
+        {"letters before a frame are dropped", "abcdefghijklmnopqrstuvwxyz:5:abcde\n", S::Dropped, "",
+         "5:abcde\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -179,22 +198,23 @@ TEST_F(GainlorClientTest, ReceivedFramesTable)
          {message("analysis-progress", "{\"progress-percent\": 12.5, \"status\": 3, \"message\": \"x\"}")},
          {"analysis 0 3 x"}},
         {"missing members give their defaults", {message("optimization-progress", "{}")}, {"optimization 0 0 "}},
-        {"an index given as text gives 0",
+        {"results of PID 1 and PID 2",
          {message("optimization-result",
-                  "{\"index\": \"1\", \"gain\": 2.5, \"p\": 0.25, \"i\": 3, \"d\": -1, \"sign-postive\": true}")},
-         {"result 0 2.5 0.25 3 -1 true"}},
+                  "{\"index\": 1, \"gain\": 2.5, \"p\": 0.25, \"i\": 3, \"d\": -1, \"sign-postive\": true}"),
+          message("optimization-result", "{\"index\": 2, \"gain\": 0, \"p\": 1e-3, \"i\": 0, \"d\": 0}")},
+         {"result 1 2.5 0.25 3 -1 true", "result 2 0 0.001 0 0 false"}},
         {"only sign-postive is the sign",
          {message("optimization-result", "{\"index\": 2, \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4, \"sign-positive\": true}")},
          {"result 2 1 2 3 4 false"}},
         {"three frequencies without magnitudes",
          {message("disturbance-suppression", "{\"frequency\": [1, 20.5, 300]}")},
          {"disturbance [1,20.5,300] []"}},
-        {"array elements that are no numbers give 0",
-         {message("disturbance-suppression", "{\"frequency\": [1, \"2\"], \"magnitude\": [null, -3]}")},
-         {"disturbance [1,0] [0,-3]"}},
         {"a gain beyond any double writes nothing",
          {message("optimization-result", "{\"index\": 1, \"gain\": 1e999, \"p\": 1, \"i\": 1, \"d\": 1, \"sign-postive\": true}")},
          {}},
+        {"array elements that are no numbers give 0",
+         {message("disturbance-suppression", "{\"frequency\": [1, \"2\"], \"magnitude\": [null, -3]}")},
+         {"disturbance [1,0] [0,-3]"}},
         {"not JSON, not an object, unknown method",
          {GainlorStandIn::frame("{\"method\": "), GainlorStandIn::frame("[1, 2]"),
           GainlorStandIn::frame("{\"method\": \"shutdown\", \"params\": {}}")},
@@ -217,6 +237,148 @@ TEST_F(GainlorClientTest, ReceivedFramesTable)
         lines.removeAll("analysis 100 0 sentinel");
         EXPECT_EQ(lines, row.signalLines);
     }
+}
+
+// A result goes into the controller's PID settings: one for another PID than
+// the laser's two is dropped with a Warning record and emits nothing. (A
+// number beyond the double range makes the whole text no JSON for Qt's
+// reader: see the received-frames table.)
+TEST_F(GainlorClientTest, UnusableResultsAreDroppedWithAWarning)
+{
+    startAndConnect();
+    Recorder recorder(client.get());
+    const struct
+    {
+        const char *name;
+        QByteArray params;
+        QString details;
+    } rows[] = {
+        {"PID 3", "{\"index\": 3, \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4, \"sign-postive\": true}",
+         "PID index 3, gain 1, P 2, I 3, D 4"},
+        {"PID 0", "{\"index\": 0, \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4}", "PID index 0, gain 1, P 2, I 3, D 4"},
+        {"no index", "{\"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4}", "PID index 0, gain 1, P 2, I 3, D 4"},
+        {"an index given as text", "{\"index\": \"1\", \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4}",
+         "PID index 0, gain 1, P 2, I 3, D 4"},
+        {"PID -1", "{\"index\": -1, \"gain\": 1, \"p\": 2, \"i\": 3, \"d\": 4}",
+         "PID index -1, gain 1, P 2, I 3, D 4"},
+    };
+    const QByteArray sentinel = message("analysis-progress",
+                                        "{\"progress-percent\": 100, \"status\": 0, \"message\": \"sentinel\"}");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        recorder.lines.clear();
+        log.clear();
+        ASSERT_TRUE(standIn.send(message("optimization-result", row.params) + sentinel));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.lines.isEmpty(); }, 10000));
+        EXPECT_EQ(recorder.lines, QStringList{"analysis 100 0 sentinel"});
+        const auto dropped = log.withText(QStringLiteral("A result of the tuning program was dropped"));
+        ASSERT_EQ(dropped.size(), 1u);
+        EXPECT_EQ(dropped[0].level(), melix::LogMessage::Warning);
+        EXPECT_TRUE(dropped[0].details().startsWith(row.details)) << dropped[0].details().toStdString();
+    }
+}
+
+// A length header beyond 16 MiB would have the client hold everything that
+// follows: the connection is closed with an Error record instead.
+TEST_F(GainlorClientTest, AFrameBeyondSixteenMiBClosesTheConnection)
+{
+    startAndConnect();
+    Recorder recorder(client.get());
+    ASSERT_TRUE(standIn.send(message("analysis-progress", "{\"progress-percent\": 1, \"status\": 1, \"message\": \"m\"}")
+                             + "16777217:{\"jsonrpc\": \"2.0\""));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->isAvailable(); }, 10000));
+    EXPECT_EQ(recorder.lines, QStringList{"analysis 1 1 m"});
+    const auto closed = log.withText(QStringLiteral("The tuning program sent a message longer than 16 MiB"));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].level(), melix::LogMessage::Error);
+    // Nothing reaches the program any more.
+    EXPECT_FALSE(client->abort());
+}
+
+// A local process that connects before the tuning program is not taken for
+// it: its connection is closed with a Warning record and gets nothing; the
+// program's own connection is accepted after it.
+TEST_F(GainlorClientTest, AForeignConnectionIsClosedAndTheProgramsAccepted)
+{
+    standIn.holdConnection();
+    client = std::make_unique<GainlorClient>(2);
+    QSignalSpy ready(client.get(), &GainlorClient::serverReady);
+    ASSERT_TRUE(client->startProcess());
+    ASSERT_TRUE(standIn.started());
+    const quint16 port = quint16(standIn.arguments().value(5).toUInt());
+    ASSERT_GT(port, 0);
+
+    QTcpSocket foreign;
+    QSignalSpy foreignClosed(&foreign, &QAbstractSocket::disconnected);
+    foreign.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(foreign.waitForConnected(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !foreignClosed.isEmpty(); }, 10000));
+    EXPECT_EQ(foreign.readAll(), QByteArray());
+    EXPECT_TRUE(ready.isEmpty());
+    EXPECT_FALSE(client->isAvailable());
+    const auto refused = log.withText(QStringLiteral("Refused a connection that is not the tuning program's"));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].level(), melix::LogMessage::Warning);
+    EXPECT_TRUE(refused[0].details().contains(QString::number(foreign.localPort())))
+        << refused[0].details().toStdString();
+
+    ASSERT_TRUE(standIn.release());
+    ASSERT_TRUE(ready.wait(10000) || !ready.isEmpty());
+    ASSERT_TRUE(client->isAvailable());
+    ASSERT_TRUE(standIn.waitForMessages(1));
+    EXPECT_EQ(standIn.received(), initBytes);
+    EXPECT_EQ(standIn.error(), QString());
+    EXPECT_EQ(log.withText(QStringLiteral("Refused a connection that is not the tuning program's")).size(), 1u);
+}
+
+// The program may leave the talking to a process it starts.
+TEST_F(GainlorClientTest, AConnectionOfAProcessTheProgramStartedIsAccepted)
+{
+    standIn.talkFromAChild();
+    startAndConnect();
+    Recorder recorder(client.get());
+    ASSERT_TRUE(standIn.send(message("optimization-progress", "{\"progress-percent\": 7, \"status\": 1, \"message\": \"c\"}")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.lines == QStringList{"optimization 7 1 c"}; }, 10000));
+    EXPECT_TRUE(log.withText(QStringLiteral("Refused a connection that is not the tuning program's")).empty());
+}
+
+// While the program has not connected, the client listens; done() and the
+// client's end stop that, so nobody can connect in its place later.
+TEST_F(GainlorClientTest, NobodyCanConnectAfterDoneOrTheClientsEnd)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "client destroyed" : "done");
+        GainlorStandIn held;
+        held.holdConnection();
+        client = std::make_unique<GainlorClient>(2);
+        ASSERT_TRUE(client->startProcess());
+        ASSERT_TRUE(held.started());
+        const quint16 port = quint16(held.arguments().value(5).toUInt());
+        ASSERT_GT(port, 0);
+        if (destroy)
+            client.reset();
+        else
+            client->done();
+        EXPECT_TRUE(refusedAt(port));
+        client.reset();
+    }
+}
+
+// A program that ends before it connects has failed to start: the client
+// stops listening, so nobody can connect in its place.
+TEST_F(GainlorClientTest, AProgramEndingBeforeItConnectsClosesTheServer)
+{
+    standIn.refuseToRun();
+    client = std::make_unique<GainlorClient>(2);
+    ASSERT_TRUE(client->startProcess());
+    ASSERT_TRUE(standIn.started());
+    const quint16 port = quint16(standIn.arguments().value(5).toUInt());
+    ASSERT_GT(port, 0);
+    const QTcpServer *server = client->findChild<QTcpServer *>();
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server->isListening(); }, 10000));
+    EXPECT_TRUE(refusedAt(port));
+    EXPECT_FALSE(client->isAvailable());
 }
 
 TEST_F(GainlorClientTest, StartAbortAndDoneGoOutByteForByte)
@@ -312,6 +474,10 @@ TEST(GainlorClientMissingProgram, DISABLED_Child)
     GainlorClient client(1);
     EXPECT_FALSE(client.startProcess());
     EXPECT_FALSE(client.isAvailable());
+    // Nobody can connect in the missing program's place.
+    const QTcpServer *server = client.findChild<QTcpServer *>();
+    ASSERT_NE(server, nullptr);
+    EXPECT_FALSE(server->isListening());
     // Nothing is left running or listening; done() has nothing to end.
     client.done();
     client.start();

@@ -23,12 +23,14 @@ std::string check(const QByteArray &input)
                                         static_cast<std::size_t>(input.size()));
 }
 
-// The payloads of a stream (without the piece-size byte), in order.
+// The payloads of a stream (without the piece-size byte), in order, up to
+// an oversized frame.
 QList<QByteArray> payloadsOf(QByteArray stream)
 {
     QList<QByteArray> payloads;
     QByteArray payload;
-    for (GainlorFrameStatus status = takeGainlorFrame(stream, &payload); status != GainlorFrameStatus::Incomplete;
+    for (GainlorFrameStatus status = takeGainlorFrame(stream, &payload);
+         status != GainlorFrameStatus::Incomplete && status != GainlorFrameStatus::Oversized;
          status = takeGainlorFrame(stream, &payload)) {
         if (status == GainlorFrameStatus::Payload)
             payloads << payload;
@@ -78,13 +80,32 @@ TEST(GainlorFuzzCorpus, SeedsHoldWhatTheirNamesSay)
     EXPECT_EQ(disturbance.frequency, (QVector<double>{1, 10, 100.5}));
     EXPECT_EQ(disturbance.magnitude, (QVector<double>{-3, 0, 0, 0}));
 
-    const GainlorNotification result = readGainlorNotification(seed("bare_payload").mid(1));
+    // PID 3: rejected, with its values as read.
+    const GainlorNotification rejected = readGainlorNotification(seed("bare_payload").mid(1));
+    EXPECT_EQ(rejected.kind, Kind::RejectedResult);
+    EXPECT_EQ(rejected.index, 3);
+    EXPECT_EQ(rejected.gain, 0.0);
+    EXPECT_EQ(rejected.p, 5e-324);
+    EXPECT_EQ(rejected.i, 1.7976931348623157e308);
+    EXPECT_FALSE(rejected.signPositive);
+
+    const GainlorNotification result = readGainlorNotification(seed("result_extremes").mid(1));
     EXPECT_EQ(result.kind, Kind::OptimizationResult);
-    EXPECT_EQ(result.index, 3);
+    EXPECT_EQ(result.index, 2);
     EXPECT_EQ(result.gain, 0.0);
     EXPECT_EQ(result.p, 5e-324);
     EXPECT_EQ(result.i, 1.7976931348623157e308);
-    EXPECT_FALSE(result.signPositive);
+    EXPECT_EQ(result.d, 0.1);
+    EXPECT_TRUE(result.signPositive);
+
+    // A frame, then a length beyond 16 MiB behind leading zeros: the stream
+    // stops there.
+    QByteArray stream = seed("oversized").mid(1);
+    QByteArray payload;
+    ASSERT_EQ(takeGainlorFrame(stream, &payload), GainlorFrameStatus::Payload);
+    EXPECT_EQ(readGainlorNotification(payload).kind, Kind::AnalysisProgress);
+    EXPECT_EQ(takeGainlorFrame(stream, &payload), GainlorFrameStatus::Oversized);
+    EXPECT_TRUE(stream.startsWith("000016777217:"));
 }
 
 // A result with a number beyond the double range, or a key twice, keeps the

@@ -220,16 +220,19 @@ TEST_F(PageAutomaticOptimizationTest, ResultsAreWrittenAndDoNotMoveTheWizard)
                                                         "set laser1:dl:lock:pid1:gain:d -0.25",
                                                         "set laser1:dl:lock:pid1:sign #t"}));
 
-    // A gain no double holds, and a PID the laser lacks: nothing written.
+    // A gain no double holds, and a PID the laser lacks: nothing written and
+    // no box; the tuning client drops the second with a Warning record.
     ASSERT_TRUE(standIn.send(message("optimization-result", "{\"index\": 2, \"gain\": 1e999, \"p\": 1, \"i\": 1, "
                                                             "\"d\": 1, \"sign-postive\": false}")));
     ASSERT_TRUE(standIn.send(message("optimization-result", "{\"index\": 3, \"gain\": 1, \"p\": 1, \"i\": 1, "
                                                             "\"d\": 1, \"sign-postive\": false}")));
-    ASSERT_TRUE(boxes.waitForBox(QStringLiteral("Oops")));
     sync();
     ASSERT_TRUE(commandLineSettled());
     EXPECT_EQ(writes(before).size(), 5u);
-    EXPECT_EQ(boxes.titles(), QStringList{QStringLiteral("Oops")});
+    EXPECT_TRUE(boxes.titles().isEmpty());
+    EXPECT_EQ(log.withText(QStringLiteral("A result of the tuning program was dropped"), melix::LogMessage::Warning)
+                  .size(),
+              1u);
 
     // Only Next answers for the page.
     EXPECT_EQ(finished.count(), 0);

@@ -372,8 +372,9 @@ TEST_F(MiscPageTest, ReportFileNameRules)
 class ServiceScript : public MiscPageTest
 {
 protected:
-    // Chooses the file in the open dialog and returns what the boxes said.
-    QStringList run(const QString &fileName, const QByteArray &content)
+    // Chooses the file in the open dialog and returns the boxes' titles (and
+    // their texts in texts).
+    QStringList run(const QString &fileName, const QByteArray &content, QStringList *texts = nullptr)
     {
         const QString path = dir.filePath(fileName);
         QFile file(path);
@@ -391,6 +392,8 @@ protected:
         BoxRecorder boxes;
         page->runServiceScriptButton()->click();
         EXPECT_TRUE(choose.done());
+        if (texts)
+            *texts = boxes.texts;
         return boxes.titles;
     }
 
@@ -416,6 +419,45 @@ TEST_F(ServiceScript, Base64FilesAreDecodedWhateverTheCase)
     EXPECT_EQ(lastScriptInput(), "(display \"hi\")\n");
     EXPECT_EQ(run(QStringLiteral("plain.txt"), QByteArray("(plain)\n#\n")), QStringList{"Service Script"});
     EXPECT_EQ(lastScriptInput(), "(plain)\n");
+}
+
+// A script whose last line is not "#" would keep the controller reading
+// input until the command times out: it is refused before anything is sent.
+TEST_F(ServiceScript, AScriptWithoutItsFinalHashLineIsRefusedBeforeSending)
+{
+    connectToPeer();
+    ASSERT_EQ(system->changeUserLevel(1, QString()).code(), 0);
+    makePage();
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+    } refused[] = {
+        {"no line \"#\"", "(display \"hi\")\n"},
+        {"\"#\" without its line feed", "(display \"hi\")\n#"},
+        {"an empty line after \"#\"", "(display \"hi\")\n#\n\n"},
+        {"\"#\" not alone on its line", "(display \"hi\")\n# \n"},
+        {"\"#\" ending a line", "(display \"#\")#\n"},
+        {"an empty file", ""},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        QStringList texts;
+        EXPECT_EQ(run(QStringLiteral("refused.txt"), c.content, &texts), QStringList{"Service Script Failure"});
+        EXPECT_EQ(texts, QStringList{"Could not execute service script\n\nThe script must end with a line \"#\"."});
+        // Decoded from base64 first.
+        EXPECT_EQ(run(QStringLiteral("refused.base64"), c.content.toBase64(), &texts),
+                  QStringList{"Service Script Failure"});
+    }
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(executionsOf("service-script"), 0);
+
+    // "#" with a carriage return before its line feed, and "#" alone.
+    EXPECT_EQ(run(QStringLiteral("crlf.txt"), QByteArray("(x)\r\n#\r\n")), QStringList{"Service Script"});
+    EXPECT_EQ(lastScriptInput(), "(x)\r\n");
+    EXPECT_EQ(run(QStringLiteral("hash.txt"), QByteArray("#\n")), QStringList{"Service Script"});
+    EXPECT_EQ(lastScriptInput(), "");
+    EXPECT_EQ(executionsOf("service-script"), 2);
 }
 
 TEST_F(ServiceScript, RefusedScriptSaysWhy)

@@ -31,7 +31,13 @@ public:
         QDir(m_folder.path()).mkpath(QStringLiteral("outbox"));
         qputenv("GAINLOR_STANDIN_DIR", QFile::encodeName(m_folder.path()));
     }
-    ~GainlorStandIn() { qunsetenv("GAINLOR_STANDIN_DIR"); }
+    ~GainlorStandIn()
+    {
+        qunsetenv("GAINLOR_STANDIN_DIR");
+        qunsetenv("GAINLOR_STANDIN_HOLD");
+        qunsetenv("GAINLOR_STANDIN_FORK");
+        qunsetenv("GAINLOR_STANDIN_REFUSE");
+    }
 
     GainlorStandIn(const GainlorStandIn &) = delete;
     GainlorStandIn &operator=(const GainlorStandIn &) = delete;
@@ -55,6 +61,19 @@ public:
             return false;
         return QTest::qWaitFor([&] { return QFile::exists(name + QStringLiteral(".sent")); }, timeoutMs);
     }
+
+    // A stand-in started from now on connects only after release().
+    void holdConnection() { qputenv("GAINLOR_STANDIN_HOLD", "1"); }
+    bool release() const
+    {
+        QFile go(filePath("go"));
+        return go.open(QIODevice::WriteOnly);
+    }
+    // A stand-in started from now on talks from a child process of its own.
+    void talkFromAChild() { qputenv("GAINLOR_STANDIN_FORK", "1"); }
+    // A stand-in started from now on writes its arguments and ends with
+    // code 1 without connecting.
+    void refuseToRun() { qputenv("GAINLOR_STANDIN_REFUSE", "1"); }
 
     // The stand-in has been started (it wrote its arguments).
     bool started(int timeoutMs = 10000) const

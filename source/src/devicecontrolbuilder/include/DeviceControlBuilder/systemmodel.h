@@ -16,10 +16,14 @@
 //
 // The string is a list of blank-separated tokens "<number>:<options>"; a token
 // without number belongs to laser 1, number 0 is the controller, for example
-// "0:ZORF1-PDH1 1:DL*-TA*".
+// "0:ZORF1-PDH1 1:DL*-TA*". A number that is not 0 to MaxLaserNumber is a bad
+// number: a conflict, and the token counts as the controller's.
 class SystemModel
 {
 public:
+    // Laser heads are numbered 1 to MaxLaserNumber.
+    static constexpr uint MaxLaserNumber = 4;
+
     // No lasers, an empty controller, no conflicts.
     SystemModel() = default;
     // fittings: the software fittings (key 0, the Orvalin automatic-mode

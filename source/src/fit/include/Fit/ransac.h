@@ -30,11 +30,18 @@ struct ransac
     double r_squared = -1.0;
     double standard_error = -1.0;
 
+    // Most trials a derived count asks for. A small required consensus makes
+    // the formula below explode (w = 0.01 and p = 3 give about 4.6 million
+    // trials, half a minute of fitting); 100,000 trials still find a good
+    // sample with probability 1 - (1 - w^p)^100000, about 10 % at w = 0.01
+    // and above 99.99 % from w = 0.05 on. A count given to fit() is not capped.
+    static constexpr unsigned max_derived_iterations = 100000;
+
     // Number of trials that draws, with probability 0.99, at least one sample of
-    // p inliers when the inlier fraction is w = required / total (not capped:
-    // w = 0.5 and p = 3 give 34, w = 0.1 gives 4603). Rounded to the nearest
-    // count and at least 1. A count beyond the unsigned range, or an unbounded
-    // one (1 - w^p rounding to 1), gives the largest unsigned count; w above 1
+    // p inliers when the inlier fraction is w = required / total (w = 0.5 and
+    // p = 3 give 34, w = 0.1 gives 4603), capped at max_derived_iterations.
+    // Rounded to the nearest count and at least 1. A count beyond the cap, an
+    // unbounded one (1 - w^p rounding to 1) included, gives the cap; w above 1
     // never reaches here (fit refuses it).
     static unsigned iteration_count(unsigned required, std::size_t total, unsigned p)
     {
@@ -42,9 +49,9 @@ struct ransac
         const double w = static_cast<double>(required) / static_cast<double>(total);
         const double count =
             std::round(std::log(failure) / std::log(1.0 - std::pow(w, static_cast<double>(p))));
-        constexpr double limit = static_cast<double>(std::numeric_limits<unsigned>::max());
+        constexpr double limit = static_cast<double>(max_derived_iterations);
         if (!(count >= 0.0 && count <= limit))
-            return std::numeric_limits<unsigned>::max();
+            return max_derived_iterations;
         const unsigned trials = static_cast<unsigned>(count);
         return trials < 1 ? 1 : trials;
     }
@@ -52,8 +59,10 @@ struct ransac
     // Fits model to xs and ys. A point is an inlier of a candidate when its
     // absolute residual is at most tolerance; a candidate needs at least
     // required_inliers of them. iterations 0 derives the number of trials from a
-    // success probability of 0.99. Returns true when a candidate was accepted;
-    // params then holds its coefficients. On false, params is left as it was.
+    // success probability of 0.99 (iteration_count, at most
+    // max_derived_iterations); any other value is the number of trials.
+    // Returns true when a candidate was accepted; params then holds its
+    // coefficients. On false, params is left as it was.
     bool fit(const X &xs, const X &ys, P &params, unsigned required_inliers, double tolerance,
              unsigned iterations)
     {

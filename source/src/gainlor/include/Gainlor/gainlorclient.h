@@ -20,9 +20,17 @@ class QTcpSocket;
 // the payload's byte length in decimal, ':', the UTF-8 payload and a line feed
 // (gainlorprotocol.h).
 //
-// Only the first connection after a start of the program is accepted; the
-// server then stops listening, so no other local program can take its place
-// and feed gains into the controller.
+// Only a connection of the program this client started (or of a process it
+// started) is accepted; any other local connection is closed with a Warning
+// record, so no other local program can take its place and feed gains into
+// the controller. Where the platform cannot tell who connected, the first
+// connection is taken. The server stops listening once the program's
+// connection is accepted, when the start fails (the program ending before
+// it connected included), on done() and when the client goes.
+//
+// A result whose PID index is not 1 or 2, or whose numbers are not all
+// finite, is dropped with a Warning record. A frame longer than
+// gainlorMaxFrameBytes closes the connection with an Error record.
 class GainlorClient : public QObject
 {
     Q_OBJECT
@@ -43,7 +51,8 @@ public:
     // Sends "abort"; returns the result of flushing.
     bool abort();
     // Sends "done", waits up to 2000 ms for the program to end, kills it and
-    // forgets it. Does nothing when no program was started.
+    // forgets it; the server stops listening. Does nothing when no program
+    // was started.
     void done();
 
     // A program started by this client runs and is connected, so start()
@@ -73,6 +82,10 @@ private slots:
 private:
     bool send(const QString &json);
     void handleMessage(const QByteArray &payload);
+    // Whether the connection belongs to the running program this client
+    // started.
+    bool isStartedProgram(const QTcpSocket &connection) const;
+    void refuse(QTcpSocket *connection);
 
     QByteArray m_buffer;
     QProcess *m_process = nullptr;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
+// The window settings take their groups from the framework's sanitising
+// function, which the user-level store shares (MelixMain).
+#include <MelixMain/sanitizedsettingsgroup.h>
 
-// A copy of the text in which every "/", then every " ", then every "(",
-// then every ")" is replaced by "_": controller-supplied names become safe
-// settings groups this way. Everything else, the letter case included, stays.
-QString sanitizedSettingsGroup(const QString &text);
+using melix::sanitizedSettingsGroup;

@@ -6,7 +6,6 @@
 #include <MelixNexal/nexalsystem.h>
 
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -15,46 +14,6 @@ namespace melix {
 namespace {
 
 const int kMaximumParagraphs = 200;
-const QString kPasswordMask = QStringLiteral("\"****\"");
-
-// The start of a telegram that carries a password: the execution of
-// "change-ul" or of a "change-password..." command (at any depth of the tree)
-// and the monitoring line's user-level change. The match ends after the
-// command's name.
-const QRegularExpression &passwordTelegram()
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "\\(exec '(?:[^\\s()'\"]*:)?(?:change-ul|change-password[^\\s()'\"]*)(?=[\\s)]|$)"
-        "|\\(change-ul(?=\\s)"));
-    return pattern;
-}
-
-// Replaces every string literal of the line from the position on; a literal
-// without its closing quote is masked up to the end of the line.
-QString maskStringLiterals(const QString &line, int from)
-{
-    QString masked = line.left(from);
-    int i = from;
-    while (i < line.size()) {
-        const QChar c = line.at(i);
-        if (c != QLatin1Char('"')) {
-            masked.append(c);
-            ++i;
-            continue;
-        }
-        int end = i + 1;
-        while (end < line.size() && line.at(end) != QLatin1Char('"')
-               && line.at(end) != QLatin1Char('\n')) {
-            end += line.at(end) == QLatin1Char('\\') ? 2 : 1;
-        }
-        masked.append(kPasswordMask);
-        if (end < line.size() && line.at(end) == QLatin1Char('"'))
-            i = end + 1;
-        else
-            i = qMin(end, static_cast<int>(line.size()));
-    }
-    return masked;
-}
 
 // The text in lines, each up to and including its line feed; the last one
 // may lack it.
@@ -119,39 +78,34 @@ void CommunicationDisplay::setMonitoringLineMaxLength(int length)
 
 QString CommunicationDisplay::maskPasswords(const QString &text)
 {
-    // Most records carry no password: leave them untouched cheaply.
-    if (!text.contains(QStringLiteral("change-")))
-        return text;
-    QString result;
-    result.reserve(text.size());
-    for (const QString &line : splitLines(text)) {
-        const QRegularExpressionMatch match = passwordTelegram().match(line);
-        result += match.hasMatch() ? maskStringLiterals(line, match.capturedEnd()) : line;
-    }
-    return result;
+    TrafficPasswordMasker masker;
+    return masker.mask(text);
 }
 
 void CommunicationDisplay::_deviceCommunicationCommandLineSlot(bool recvNotSend, QString text)
 {
+    // Held records pass the masker too, so that a telegram it cut keeps its
+    // password hidden after the hold.
+    const QString shown = m_commandLineMaskers[recvNotSend ? 1 : 0].mask(text);
     if (ui->_HoldButtonCommand->isChecked() || ui->_OnlyCustomButtonCommand->isChecked())
         return;
-    showRecord(ui->_CommunicationTextEditCommand, recvNotSend, text, m_commandLineMaxLength,
+    showRecord(ui->_CommunicationTextEditCommand, recvNotSend, shown, m_commandLineMaxLength,
                QStringLiteral("...\n"));
 }
 
 void CommunicationDisplay::_deviceCommunicationMonitoringLineSlot(bool recvNotSend, QString text)
 {
+    const QString shown = m_monitoringLineMaskers[recvNotSend ? 1 : 0].mask(text);
     if (ui->_HoldButtonMonitoring->isChecked())
         return;
     // Monitoring-line records open a bracket; the ellipsis closes it.
-    showRecord(ui->_CommunicationTextEditMonitoring, recvNotSend, text,
+    showRecord(ui->_CommunicationTextEditMonitoring, recvNotSend, shown,
                m_monitoringLineMaxLength, QStringLiteral("...)\n"));
 }
 
-void CommunicationDisplay::showRecord(QTextEdit *view, bool recvNotSend, const QString &text,
+void CommunicationDisplay::showRecord(QTextEdit *view, bool recvNotSend, const QString &shown,
                                       int maxLength, const QString &ellipsis)
 {
-    const QString shown = maskPasswords(text);
     view->moveCursor(QTextCursor::End);
     view->setTextColor(recvNotSend ? QColor(Qt::darkRed) : QColor(Qt::blue));
     if (maxLength == 0) {

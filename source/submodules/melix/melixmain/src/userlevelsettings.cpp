@@ -2,13 +2,11 @@
 
 #include "MelixMain/logmessage.h"
 #include "MelixMain/melixsettings.h"
+#include "MelixMain/sanitizedsettingsgroup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
-
-#include <cstdlib>
 
 namespace melix {
 
@@ -65,6 +63,7 @@ QString autosetKey(const QString &serial)
 UserLevelSettings::UserLevelSettings()
     : m_settings(new MelixSettings(UserLevelSettingsGroup))
     , m_key(configuredScrambleKey())
+    , m_filler(QRandomGenerator::securelySeeded())
 {
     restrictFileToOwner();
 }
@@ -78,7 +77,35 @@ UserLevelSettings::~UserLevelSettings()
 
 QString UserLevelSettings::devicePrefix(const QString &serial)
 {
-    return serial.isEmpty() ? QString() : serial + QLatin1Char('/');
+    return serial.isEmpty() ? QString() : sanitizedSettingsGroup(serial) + QLatin1Char('/');
+}
+
+void UserLevelSettings::moveRawSerialEntries(const QString &serial) const
+{
+    if (serial.isEmpty() || sanitizedSettingsGroup(serial) == serial)
+        return;
+    // QSettings drops leading and trailing slashes and joins repeated ones, so
+    // such a serial number's old entries cannot be told from another's ("/x"
+    // and "x"): they stay where they are.
+    if (serial.startsWith(QLatin1Char('/')) || serial.endsWith(QLatin1Char('/'))
+        || serial.contains(QLatin1String("//")))
+        return;
+    m_settings->beginGroup(serial);
+    const QStringList names = m_settings->childKeys();
+    m_settings->endGroup();
+    if (names.isEmpty())
+        return;
+    restrictFileToOwner();
+    const QString rawPrefix = serial + QLatin1Char('/');
+    for (const QString &name : names) {
+        const QString rawKey = rawPrefix + name;
+        const QString key = devicePrefix(serial) + name;
+        // An entry already under the sanitised group was written later.
+        if (!m_settings->contains(key))
+            m_settings->setValue(key, m_settings->value(rawKey));
+        m_settings->remove(rawKey);
+    }
+    m_settings->sync();
 }
 
 bool UserLevelSettings::isStorablePassword(const QString &password)
@@ -103,6 +130,7 @@ bool UserLevelSettings::storePassword(const QString &serial, int level, const QS
         LogMessage(LogMessage::Error).setText(unstorablePasswordMessage()).publish();
         return false;
     }
+    moveRawSerialEntries(serial);
     restrictFileToOwner();
     m_settings->setValue(passwordKey(serial, level), encodePassword(password));
     return true;
@@ -110,6 +138,7 @@ bool UserLevelSettings::storePassword(const QString &serial, int level, const QS
 
 void UserLevelSettings::removePasswords(const QString &serial)
 {
+    moveRawSerialEntries(serial);
     restrictFileToOwner();
     for (int level = 4; level >= 0; --level) {
         const QString key = passwordKey(serial, level);
@@ -120,6 +149,7 @@ void UserLevelSettings::removePasswords(const QString &serial)
 
 void UserLevelSettings::setAutosetUserLevel(const QString &serial, int level, bool enable)
 {
+    moveRawSerialEntries(serial);
     restrictFileToOwner();
     const QString key = autosetKey(serial);
     if (enable) {
@@ -134,12 +164,14 @@ bool UserLevelSettings::hasAutosetUserLevel(const QString &serial) const
 {
     if (serial.isEmpty())
         return false;
+    moveRawSerialEntries(serial);
     return m_settings->contains(autosetKey(serial));
 }
 
 AutosetUserLevel UserLevelSettings::autosetUserLevel(const QString &serial) const
 {
     AutosetUserLevel result;
+    moveRawSerialEntries(serial);
     const int level = m_settings->value(autosetKey(serial), -1).toInt();
     if (level == -1)
         return result;
@@ -154,9 +186,10 @@ QString UserLevelSettings::encodePassword(const QString &password) const
     QString padded = QString::fromLatin1(password.toLatin1().toBase64());
     if (padded.size() < 128) {
         padded += InnerTextEnd;
-        std::srand(static_cast<unsigned>(QTime::currentTime().msec()));
+        // Printable filler from the store's own generator: the C library's
+        // process-wide one is left alone.
         while (padded.size() < PaddedPasswordLength)
-            padded += QLatin1Char(static_cast<char>(std::rand() % 94 + 33));
+            padded += QLatin1Char(static_cast<char>(m_filler.bounded(33, 127)));
     }
     return QString::fromLatin1(scramble(padded.toLatin1()).toBase64());
 }

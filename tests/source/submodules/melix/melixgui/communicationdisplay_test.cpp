@@ -6,6 +6,7 @@
 
 #include <MelixGui/communicationdisplay.h>
 #include <MelixGui/melixwidgetwatcher.h>
+#include <MelixGui/trafficpasswordmasker.h>
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcommand.h>
@@ -199,6 +200,24 @@ TEST_P(PasswordMaskTest, PasswordsAreReplaced)
     EXPECT_EQ(CommunicationDisplay::maskPasswords(GetParam().text), GetParam().shown);
 }
 
+// The text arriving in two pieces, cut anywhere, or character by character:
+// put together, the masked pieces are the masked text.
+TEST_P(PasswordMaskTest, PiecesCutAnywhereGiveTheSameText)
+{
+    const QString &text = GetParam().text;
+    for (int cut = 0; cut <= text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        melix::TrafficPasswordMasker masker;
+        const QString first = masker.mask(text.left(cut));
+        EXPECT_EQ(first + masker.mask(text.mid(cut)), GetParam().shown);
+    }
+    melix::TrafficPasswordMasker masker;
+    QString shown;
+    for (const QChar c : text)
+        shown += masker.mask(QString(c));
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CommunicationDisplay, PasswordMaskTest,
     ::testing::Values(
@@ -224,9 +243,67 @@ INSTANTIATE_TEST_SUITE_P(
                  "(exec 'change-ul 2 \"****\""},
         MaskCase{"OtherCommandsKeepTheirStrings", "(exec 'change-label \"pw\")\n",
                  "(exec 'change-label \"pw\")\n"},
+        MaskCase{"ALongerNameIsAnotherCommand", "(exec 'change-ulx \"pw\")\n",
+                 "(exec 'change-ulx \"pw\")\n"},
+        MaskCase{"OnlyTheTelegramsLines",
+                 "(exec 'change-ul 1 \"a\")\n\"b\"\n(exec 'change-password \"c\")\n\"d\"",
+                 "(exec 'change-ul 1 \"****\")\n\"b\"\n(exec 'change-password \"****\")\n\"d\""},
         MaskCase{"StringValuesKeepTheirText", "(param-set! 'system-label \"change-ul \\\"x\\\"\")\n",
                  "(param-set! 'system-label \"change-ul \\\"x\\\"\")\n"}),
     [](const ::testing::TestParamInfo<MaskCase> &info) { return std::string(info.param.name); });
+
+// A password telegram that reaches the display in two records, cut
+// anywhere, with a record of the other direction between them: none of the
+// password shows, on either line, in either direction.
+TEST(CommunicationDisplayRecords, ATelegramInTwoRecordsIsMaskedWhole)
+{
+    const QString password = QStringLiteral("Tr0ub4dor");
+    const struct
+    {
+        const char *name;
+        bool monitoring;
+        bool received;
+        QString telegram;
+    } streams[] = {
+        {"command line, echo received", false, true,
+         QStringLiteral("> (exec 'change-ul 2 \"Tr0ub4dor\")\r\n0\n> ")},
+        {"command line, sent", false, false, QStringLiteral("(exec 'change-password \"Tr0ub4dor\")\n")},
+        {"monitoring line, sent", true, false, QStringLiteral("(change-ul 2 \"Tr0ub4dor\")\n")},
+        {"monitoring line, received", true, true, QStringLiteral("(change-ul 2 \"Tr0ub4dor\")\n0\n")},
+    };
+    for (const auto &stream : streams) {
+        for (int cut = 1; cut < stream.telegram.size(); ++cut) {
+            SCOPED_TRACE(testing::Message() << stream.name << ", cut at " << cut);
+            CommunicationDisplay display(nullptr);
+            const auto record = [&](bool received, const QString &text) {
+                if (stream.monitoring)
+                    display._deviceCommunicationMonitoringLineSlot(received, text);
+                else
+                    display._deviceCommunicationCommandLineSlot(received, text);
+            };
+            record(stream.received, stream.telegram.left(cut));
+            record(!stream.received, QStringLiteral("(param-ref 'uptime)\n"));
+            record(stream.received, stream.telegram.mid(cut));
+            const QString shown = stream.monitoring ? monitoringView(display)->toPlainText()
+                                                    : commandView(display)->toPlainText();
+            EXPECT_EQ(shown.count(QStringLiteral("\"****\"")), 1) << shown.toStdString();
+            for (int i = 0; i + 3 <= password.size(); ++i)
+                EXPECT_FALSE(shown.contains(password.mid(i, 3))) << shown.toStdString();
+        }
+    }
+}
+
+// The start of a password telegram that arrived during Hold still hides the
+// rest that arrives after it.
+TEST(CommunicationDisplayRecords, ATelegramCutByHoldStaysMasked)
+{
+    CommunicationDisplay display(nullptr);
+    button(display, "_HoldButtonCommand")->setChecked(true);
+    display._deviceCommunicationCommandLineSlot(true, QStringLiteral("> (exec 'change-ul 2 \"Tr0u"));
+    button(display, "_HoldButtonCommand")->setChecked(false);
+    display._deviceCommunicationCommandLineSlot(true, QStringLiteral("b4dor\")\n0\n> "));
+    EXPECT_EQ(commandView(display)->toPlainText(), QStringLiteral(")\n0\n> "));
+}
 
 // The display against a system connected to the scripted controller.
 class CommunicationTrafficTest : public furnituretest::DeviceFixture

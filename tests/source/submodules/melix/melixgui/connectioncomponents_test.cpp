@@ -14,6 +14,7 @@
 #include <MelixNexal/nexalsystem.h>
 
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVariantMap>
@@ -326,6 +327,40 @@ TEST_F(AutosetUserLevel, TheDevicesOwnEntryIsAppliedAfterEveryConnect)
                == 2;
     }));
     EXPECT_EQ(system->userLevel(), 2);
+    expectPasswordNeverLogged();
+}
+
+// A store written by an earlier version holds the entry under the serial
+// number as the controller reports it ("/" nesting groups). The automatic
+// login still finds it, and the entry then stands under the sanitised group.
+TEST_F(AutosetUserLevel, AnEntryStoredUnderTheRawSerialNumberStillLogsIn)
+{
+    const QString serial = QStringLiteral("SN/AUL 2");
+    peer->setValue("serial-number", frameworktest::quoted(serial.toStdString()));
+    QString storeFile;
+    {
+        melix::UserLevelSettings encoder;
+        storeFile = encoder.fileName();
+        ASSERT_TRUE(encoder.storePassword(QStringLiteral("tmp"), 2, QString::fromLatin1(Password)));
+    }
+    {
+        QSettings plain(storeFile, QSettings::IniFormat);
+        const QVariant stored = plain.value(QStringLiteral("tmp/ul2"));
+        plain.remove(QStringLiteral("tmp"));
+        plain.setValue(serial + QStringLiteral("/ul2"), stored);
+        plain.setValue(serial + QStringLiteral("/autoset-ul"), 2);
+    }
+
+    melix::DefaultAutosetUserlevelOnConnectGuiComponent component(&pool, nullptr);
+    ASSERT_TRUE(component.execute(melix::jobSetup));
+    ASSERT_TRUE(connectAndWait());
+    ASSERT_TRUE(waitFor([&] { return system->userLevel() == 2; }));
+    EXPECT_EQ(peer->commandUserLevel(), 2);
+
+    QSettings plain(storeFile, QSettings::IniFormat);
+    EXPECT_EQ(plain.childGroups(), QStringList{QStringLiteral("SN_AUL_2")});
+    EXPECT_EQ(plain.value(QStringLiteral("SN_AUL_2/autoset-ul")).toInt(), 2);
+    EXPECT_TRUE(plain.contains(QStringLiteral("SN_AUL_2/ul2")));
     expectPasswordNeverLogged();
 }
 

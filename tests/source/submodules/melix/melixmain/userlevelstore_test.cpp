@@ -5,13 +5,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTime>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -85,6 +87,7 @@ TEST_F(UserLevelStoreTest, DevicePrefixAndKeys)
 {
     EXPECT_EQ(UserLevelSettings::devicePrefix(QString()), QString());
     EXPECT_EQ(UserLevelSettings::devicePrefix(QStringLiteral("SN1")), QStringLiteral("SN1/"));
+    EXPECT_EQ(UserLevelSettings::devicePrefix(QStringLiteral("SN/2 (b)")), QStringLiteral("SN_2__b_/"));
 
     {
         UserLevelSettings store;
@@ -235,24 +238,161 @@ TEST_F(UserLevelStoreTest, APasswordOutsideLatin1IsRefusedAndTheStoredOneKept)
     }
 }
 
-TEST_F(UserLevelStoreTest, TheFillerChangesWithTheClock)
+TEST_F(UserLevelStoreTest, TheFillerDiffersFromStoreToStore)
 {
     UserLevelSettings store;
-    ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
-    const QString first = rawValue(QStringLiteral("SN1/ul1"));
-
-    // Wait for the next millisecond of the clock (with a deadline).
-    const int msec = QTime::currentTime().msec();
-    QElapsedTimer deadline;
-    deadline.start();
-    while (QTime::currentTime().msec() == msec && deadline.elapsed() < 1000) {
+    QStringList stored;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
+        stored << rawValue(QStringLiteral("SN1/ul1"));
+        EXPECT_EQ(store.decodePassword(stored.last()), QStringLiteral("same"));
     }
-    ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
-    const QString second = rawValue(QStringLiteral("SN1/ul1"));
+    // Also within one millisecond.
+    EXPECT_NE(stored.at(0), stored.at(1));
+    EXPECT_NE(stored.at(1), stored.at(2));
+    UserLevelSettings other;
+    ASSERT_TRUE(other.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("same")));
+    EXPECT_FALSE(stored.contains(rawValue(QStringLiteral("SN1/ul1"))));
+}
 
-    EXPECT_NE(first, second);
-    EXPECT_EQ(store.decodePassword(first), QStringLiteral("same"));
-    EXPECT_EQ(store.decodePassword(second), QStringLiteral("same"));
+// Storing a password leaves the C library's random generator alone: what
+// the rest of the program draws from it after seeding stays the same.
+TEST_F(UserLevelStoreTest, StoringLeavesTheProcessWideRandomGeneratorAlone)
+{
+    const auto draws = [] {
+        std::vector<int> values;
+        for (int i = 0; i < 4; ++i)
+            values.push_back(std::rand());
+        return values;
+    };
+    std::srand(12345u);
+    const std::vector<int> expected = draws();
+
+    UserLevelSettings store;
+    std::srand(12345u);
+    ASSERT_TRUE(store.storePassword(QStringLiteral("SN1"), 1, QStringLiteral("short")));
+    EXPECT_EQ(draws(), expected);
+}
+
+// A serial number is one settings group whatever it holds: "/" would nest
+// groups, and the window settings of the same device use the same group.
+TEST_F(UserLevelStoreTest, ASerialNumberIsOneSanitisedGroup)
+{
+    const QString serial = QStringLiteral("KYR/0042 (b)");
+    {
+        UserLevelSettings store;
+        ASSERT_TRUE(store.storePassword(serial, 2, QStringLiteral("pw2")));
+        store.setAutosetUserLevel(serial, 2, true);
+    }
+    QSettings plain(storeFile(), QSettings::IniFormat);
+    EXPECT_EQ(plain.childGroups(), QStringList{QStringLiteral("KYR_0042__b_")});
+    EXPECT_EQ(plain.value(QStringLiteral("KYR_0042__b_/autoset-ul")).toInt(), 2);
+
+    UserLevelSettings again;
+    EXPECT_TRUE(again.hasAutosetUserLevel(serial));
+    EXPECT_EQ(again.autosetUserLevel(serial).password, QStringLiteral("pw2"));
+    again.removePasswords(serial);
+    QSettings after(storeFile(), QSettings::IniFormat);
+    EXPECT_FALSE(after.contains(QStringLiteral("KYR_0042__b_/ul2")));
+    EXPECT_EQ(after.value(QStringLiteral("KYR_0042__b_/autoset-ul")).toInt(), 2);
+}
+
+// A store file written by an earlier version keeps its entries under the
+// serial number as it was. The first use of that serial number moves them
+// to the sanitised group, so no stored password is lost; whichever call
+// comes first does it.
+TEST_F(UserLevelStoreTest, EntriesUnderTheRawSerialNumberMoveToTheSanitisedGroup)
+{
+    QString secret;
+    QString other;
+    {
+        UserLevelSettings encoder;
+        ASSERT_TRUE(encoder.storePassword(QStringLiteral("tmp"), 1, QStringLiteral("secret")));
+        secret = rawValue(QStringLiteral("tmp/ul1"));
+        ASSERT_TRUE(encoder.storePassword(QStringLiteral("tmp"), 1, QStringLiteral("other")));
+        other = rawValue(QStringLiteral("tmp/ul1"));
+    }
+    const QString serial = QStringLiteral("SN/7 x");
+    const struct
+    {
+        const char *name;
+        std::function<void(UserLevelSettings &)> use;
+        QString passwordAfter;
+    } firstUses[] = {
+        {"hasAutosetUserLevel", [&](UserLevelSettings &store) { EXPECT_TRUE(store.hasAutosetUserLevel(serial)); },
+         QStringLiteral("secret")},
+        {"autosetUserLevel", [&](UserLevelSettings &store) { EXPECT_TRUE(store.autosetUserLevel(serial).valid); },
+         QStringLiteral("secret")},
+        {"storePassword of another level",
+         [&](UserLevelSettings &store) { EXPECT_TRUE(store.storePassword(serial, 4, QStringLiteral("four"))); },
+         QStringLiteral("secret")},
+        {"setAutosetUserLevel of another level",
+         [&](UserLevelSettings &store) { store.setAutosetUserLevel(serial, 3, false); }, QStringLiteral("secret")},
+        // The passwords go after they moved; the automatic level stays.
+        {"removePasswords", [&](UserLevelSettings &store) { store.removePasswords(serial); }, QString()},
+    };
+    for (const auto &firstUse : firstUses) {
+        SCOPED_TRACE(firstUse.name);
+        {
+            QSettings plain(storeFile(), QSettings::IniFormat);
+            plain.clear();
+            // The old form: "SN/7 x" nests the group "7 x" in "SN".
+            plain.setValue(QStringLiteral("SN/7 x/ul1"), secret);
+            plain.setValue(QStringLiteral("SN/7 x/autoset-ul"), 1);
+            // Another device's entries under the same first part stay.
+            plain.setValue(QStringLiteral("SN/8/ul1"), other);
+        }
+        {
+            UserLevelSettings store;
+            firstUse.use(store);
+        }
+        QSettings plain(storeFile(), QSettings::IniFormat);
+        EXPECT_FALSE(plain.contains(QStringLiteral("SN/7 x/ul1")));
+        EXPECT_FALSE(plain.contains(QStringLiteral("SN/7 x/autoset-ul")));
+        EXPECT_EQ(plain.value(QStringLiteral("SN/8/ul1")).toString(), other);
+        EXPECT_EQ(plain.value(QStringLiteral("SN_7_x/autoset-ul")).toInt(), 1);
+        UserLevelSettings again;
+        const melix::AutosetUserLevel autoset = again.autosetUserLevel(serial);
+        EXPECT_TRUE(autoset.valid);
+        EXPECT_EQ(autoset.level, 1);
+        EXPECT_EQ(autoset.password, firstUse.passwordAfter);
+    }
+}
+
+// An entry already under the sanitised group is newer than one left under
+// the raw serial number: it is kept, the old one goes. A serial number that
+// QSettings would file under another one's group ("/x" under "x") moves
+// nothing.
+TEST_F(UserLevelStoreTest, MovingKeepsNewerEntriesAndOtherDevicesEntries)
+{
+    QString newer;
+    QString older;
+    {
+        UserLevelSettings encoder;
+        ASSERT_TRUE(encoder.storePassword(QStringLiteral("tmp"), 1, QStringLiteral("newer")));
+        newer = rawValue(QStringLiteral("tmp/ul1"));
+        ASSERT_TRUE(encoder.storePassword(QStringLiteral("tmp"), 1, QStringLiteral("older")));
+        older = rawValue(QStringLiteral("tmp/ul1"));
+    }
+    {
+        QSettings plain(storeFile(), QSettings::IniFormat);
+        plain.clear();
+        plain.setValue(QStringLiteral("A B/ul1"), older);
+        plain.setValue(QStringLiteral("A_B/ul1"), newer);
+        plain.setValue(QStringLiteral("A_B/autoset-ul"), 1);
+        plain.setValue(QStringLiteral("x/ul1"), older);
+        plain.setValue(QStringLiteral("x/autoset-ul"), 1);
+    }
+    {
+        UserLevelSettings store;
+        EXPECT_EQ(store.autosetUserLevel(QStringLiteral("A B")).password, QStringLiteral("newer"));
+        EXPECT_FALSE(store.hasAutosetUserLevel(QStringLiteral("/x")));
+    }
+    QSettings plain(storeFile(), QSettings::IniFormat);
+    EXPECT_FALSE(plain.contains(QStringLiteral("A B/ul1")));
+    EXPECT_EQ(plain.value(QStringLiteral("A_B/ul1")).toString(), newer);
+    EXPECT_EQ(plain.value(QStringLiteral("x/ul1")).toString(), older);
+    EXPECT_EQ(plain.value(QStringLiteral("x/autoset-ul")).toInt(), 1);
 }
 
 TEST_F(UserLevelStoreTest, RemovePasswordsTakesLevelsZeroToFourOnly)

@@ -1,6 +1,8 @@
 #ifndef MELIXGUI_COMMUNICATIONDISPLAY_H
 #define MELIXGUI_COMMUNICATIONDISPLAY_H
 
+#include "MelixGui/trafficpasswordmasker.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -26,7 +28,8 @@ class NexalSystem;
 // The display listens to the system only while it is shown, so a hidden
 // display costs nothing and never shows what passed meanwhile. Passwords of
 // user-level and password changes never reach the views: they are replaced by
-// "****" (the controller still receives the real ones).
+// "****" (the controller still receives the real ones), also when a telegram
+// arrives in two records.
 class CommunicationDisplay : public QWidget
 {
     Q_OBJECT
@@ -44,7 +47,8 @@ public:
     // "change-password" commands replaced by "****": in "(exec '...change-ul"
     // and "(exec '...change-password..." telegrams and in the monitoring
     // line's "(change-ul " telegram, every string literal after the command's
-    // name. Other text is returned unchanged.
+    // name (TrafficPasswordMasker on a text of its own). Other text is
+    // returned unchanged.
     static QString maskPasswords(const QString &text);
 
 public slots:
@@ -58,10 +62,15 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void showRecord(QTextEdit *view, bool recvNotSend, const QString &text, int maxLength,
+    // Shows a record whose passwords are masked already.
+    void showRecord(QTextEdit *view, bool recvNotSend, const QString &shown, int maxLength,
                     const QString &ellipsis);
 
     Ui::CommunicationDisplay *ui;
+    // Per line, the text sent [0] and received [1]: each stream of records
+    // is masked as one text.
+    TrafficPasswordMasker m_commandLineMaskers[2];
+    TrafficPasswordMasker m_monitoringLineMaskers[2];
     QPointer<NexalSystem> system;
     int m_commandLineMaxLength = 0;
     int m_monitoringLineMaxLength = 0;

@@ -2,6 +2,7 @@
 #define MELIXMAIN_USERLEVELSETTINGS_H
 
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <QString>
 
 namespace melix {
@@ -20,10 +21,13 @@ struct AutosetUserLevel
 };
 
 // Remembers per device the passwords of its user levels and the level to log in
-// to after connecting. Entries are keyed by the device's serial number:
+// to after connecting. Entries are keyed by the device's serial number, made a
+// single settings group with sanitizedSettingsGroup (so "A/B 1" is "A_B_1"):
 //   "<serial>/ul<level>"     stored form of the level's password
 //   "<serial>/autoset-ul"    level to log in to after connecting, -1: none
-// With an empty serial number the keys stand at the top level.
+// With an empty serial number the keys stand at the top level. Entries that an
+// earlier version stored under the unsanitised serial number are moved to the
+// sanitised group the first time the serial number is used.
 //
 // Passwords are never kept in the clear: their Latin-1 bytes are Base64-encoded,
 // padded to 127 characters, scrambled with a 128-byte key and Base64-encoded
@@ -38,7 +42,7 @@ public:
     UserLevelSettings(const UserLevelSettings &) = delete;
     UserLevelSettings &operator=(const UserLevelSettings &) = delete;
 
-    // "<serial>/", or empty for an empty serial number.
+    // "<sanitised serial>/", or empty for an empty serial number.
     static QString devicePrefix(const QString &serial);
 
     // Whether a password can be stored and sent: every character must be in Latin-1.
@@ -70,6 +74,10 @@ public:
 
 private:
     QString encodePassword(const QString &password) const;
+    // Moves the entries stored under the serial number as it is (when that
+    // differs from its sanitised form) to the sanitised group; an entry that
+    // already stands there is kept and the old one dropped.
+    void moveRawSerialEntries(const QString &serial) const;
     // Creates the file owner-only when it is missing and takes away any access
     // of others, so that QSettings, which keeps the permissions of the file it
     // rewrites, never leaves the passwords readable to others.
@@ -77,6 +85,8 @@ private:
 
     MelixSettings *m_settings;
     QByteArray m_key;
+    // Draws the filler of padded passwords.
+    mutable QRandomGenerator m_filler;
 };
 
 } // namespace melix

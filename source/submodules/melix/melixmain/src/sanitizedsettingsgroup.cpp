@@ -1,4 +1,6 @@
-#include "WindowComponents/sanitizedsettingsgroup.h"
+#include "MelixMain/sanitizedsettingsgroup.h"
+
+namespace melix {
 
 QString sanitizedSettingsGroup(const QString &text)
 {
@@ -9,3 +11,5 @@ QString sanitizedSettingsGroup(const QString &text)
     result.replace(QLatin1Char(')'), QLatin1Char('_'));
     return result;
 }
+
+} // namespace melix
