@@ -7,24 +7,22 @@
 // seed corpus as ordinary test cases.
 //
 // The input is used twice: as the bytes of a configuration file, and cut at
-// its zero bytes into the product name, date and caption (UTF-8) that an INI
-// writer puts into a file's description.
+// its zero bytes into the product name, date and caption (UTF-8) that the
+// controller's export puts into a file's description, each value in single
+// quotes on a line of its own.
 
 #include <Configuration/configurationentry.h>
 #include <Configuration/configurationlist.h>
 #include <Configuration/laserconfigurationfiles.h>
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
 #include <cstddef>
 #include <cstdint>
@@ -75,35 +73,17 @@ inline std::string checkConfigurationFileEntry(const QString &directory, const Q
     return std::string();
 }
 
-// The settings reader keeps what it read of a file and reads it again only
-// when the file's size or modification time changed: every file written here
-// gets a modification time of its own, so each input is read from the disk.
-// The same few paths are used again and again, so the reader's cache does not
-// grow.
-inline bool touchFile(const QString &path)
-{
-    static qint64 stamp = 1000000000;
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite)
-           && file.setFileTime(QDateTime::fromSecsSinceEpoch(++stamp), QFileDevice::FileModificationTime);
-}
-
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-            return false;
-    }
-    return touchFile(path);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 // The first broken rule, or the empty string.
 inline std::string checkConfigurationFileInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
-    // In memory where the system offers it: the settings writer syncs every
-    // file it writes to the disk.
+    // In memory where the system offers it.
     static const QTemporaryDir directory(
         (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath())
         + QStringLiteral("/melix-fuzz-laserconf-XXXXXX"));
@@ -129,37 +109,26 @@ inline std::string checkConfigurationFileInput(const std::uint8_t *data, std::si
         return "a file with another letter case of the ending was listed";
     QFile::remove(directory.filePath(base + QStringLiteral(".LaserConf")));
 
-    // Description values written by an INI writer read back without their
-    // single quotes; a ";" inside one splits it.
+    // Description values written as the controller's export writes them read
+    // back byte for byte, without their single quotes; a ";" inside one
+    // splits it. A line end cannot be part of a value on its line.
     const QList<QByteArray> parts = bytes.split('\0');
     QStringList values;
-    for (int i = 0; i < 3; ++i)
-        values << (i < parts.size() ? QString::fromUtf8(parts.at(i)) : QString());
-    // Qt's INI writer loses characters beyond the 16-bit range when it writes
-    // UTF-8; without a codec it writes every non-ASCII character as an escape.
-    bool wide = false;
-    for (const QString &value : values) {
-        for (const QChar c : value)
-            wide = wide || c.isSurrogate();
+    for (int i = 0; i < 3; ++i) {
+        QString value = i < parts.size() ? QString::fromUtf8(parts.at(i)) : QString();
+        value.remove(QLatin1Char('\n'));
+        value.remove(QLatin1Char('\r'));
+        values << value;
     }
     const QString written = directory.filePath(QStringLiteral("written") + LaserConfigurationSuffix);
-    {
-        QSettings settings(written, QSettings::IniFormat);
-        if (!wide)
-            settings.setIniCodec(QTextCodec::codecForName("UTF-8"));
-        settings.setValue(QStringLiteral("general/format"), 3);
-        settings.setValue(QStringLiteral("description/product-name"), values.at(0));
-        settings.setValue(QStringLiteral("description/date"), values.at(1));
-        settings.setValue(QStringLiteral("description/caption"), values.at(2));
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            return "the description cannot be written";
-    }
-    if (!touchFile(written))
-        return "the written file cannot be touched";
+    const QByteArray exported = "[general]\nformat=3\n\n[description]\nproduct-name='" + values.at(0).toUtf8()
+                                + "'\ndate='" + values.at(1).toUtf8() + "'\ncaption='" + values.at(2).toUtf8()
+                                + "'\n\n[laser1:dl:cc]\ncurrent-set=85.5\n";
+    if (!writeBytes(written, exported))
+        return "the description cannot be written";
     broken = checkConfigurationFileEntry(directory.path(), written, QStringLiteral("written"), &entry);
     if (!broken.empty())
-        return "written by an INI writer: " + broken;
+        return "written as exported: " + broken;
     QStringList expected{QStringLiteral("file:written")};
     for (QString value : values)
         expected << value.remove(QLatin1Char('\''));

@@ -1,10 +1,11 @@
 #include "Configuration/laserconfigurationfiles.h"
 
+#include <MelixMain/wholefilewriter.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -53,14 +54,14 @@ bool writeExportFile(const ExportTarget &target, const QByteArray &output)
 
     // The new contents replace the file only once they are completely written,
     // so a failed write leaves the previous configuration in place.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    melix::WholeFileWriter file(path);
+    if (!file.open()) {
         showCritical(QStringLiteral("File error"),
                      QStringLiteral("Failed to open file '%1' for writing").arg(path));
         return false;
     }
-    if (file.write(output) != output.size() || !file.commit()) {
-        file.cancelWriting();
+    file.device()->write(output);
+    if (!file.commit()) {
         showCritical(QStringLiteral("File error"),
                      QStringLiteral("Failed to write file '%1'").arg(path));
         return false;

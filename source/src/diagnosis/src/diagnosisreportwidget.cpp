@@ -7,6 +7,7 @@
 
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixMain/wholefilewriter.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcommand.h>
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -368,15 +368,16 @@ void DiagnosisReportWidget::saveReport(const QByteArray &report)
         if (answer != QMessageBox::Ok || !self)
             return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // An earlier file of that name keeps its contents unless the report was
+    // written whole.
+    melix::WholeFileWriter file(path);
+    if (!file.open()) {
         showBox(QMessageBox::Warning, this, QStringLiteral("Cannot open file"),
                 QStringLiteral("Cannot open file %1 for writing").arg(path));
         return;
     }
-    const bool written = file.write(report) == report.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
+    file.device()->write(report);
+    if (!file.commit()) {
         showBox(QMessageBox::Warning, this, QStringLiteral("Cannot write file"),
                 QStringLiteral("Cannot write file %1: %2").arg(path, file.errorString()));
         return;

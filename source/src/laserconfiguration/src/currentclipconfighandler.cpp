@@ -1,5 +1,7 @@
 #include "LaserConfiguration/currentclipconfighandler.h"
 
+#include <DeviceControlBuilder/currentcliprule.h>
+
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
@@ -71,23 +73,18 @@ void CurrentClipConfigHandler::_adapt_user_interface(QVariant value)
         || !m_useTuningCheckBox)
         return;
 
-    bool ready = false;
-    if (m_currentClip && m_useTuning) {
-        melix::AbstractSystem *system = m_currentClip->systemOrFail();
-        ready = system && system->isConnected() && m_useTuning->isAvailable();
-    }
-
+    const bool ready = currentclip::usable(m_currentClip.data(), m_useTuning.data());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double clip = m_currentClip ? m_currentClip->synchronousGetCachedRealParam() : nan;
     const double tuning = m_tuningClip ? m_tuningClip->synchronousGetCachedRealParam() : nan;
     const bool useTuning = m_useTuning && m_useTuning->synchronousGetCachedBoolParam();
 
-    // A tuning clip that is not a number is "not 0".
-    const bool useTuningShown = ready && !(tuning == 0.0);
+    // One rule with the laser tab's rows: a tuning clip of 0 is none.
+    const bool useTuningShown = currentclip::tuningClipOffered(ready, tuning);
     m_useTuningLabel->setVisible(useTuningShown);
     m_useTuningCheckBox->setVisible(useTuningShown);
 
-    const bool tuningActive = ready && useTuning && clip > tuning;
+    const bool tuningActive = currentclip::tuningClipInForce(ready, useTuning, clip, tuning);
     m_currentLimitLabel->setTextFormat(Qt::PlainText);
     m_currentLimitLabel->setText(tuningActive ? tr("Max. Tuning Current")
                                               : tr("Maximum Current (Imax)"));

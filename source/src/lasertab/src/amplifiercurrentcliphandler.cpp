@@ -2,6 +2,8 @@
 
 #include "cliprow.h"
 
+#include <DeviceControlBuilder/currentcliprule.h>
+
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
@@ -88,20 +90,20 @@ void AmplifierCurrentClipHandler::_adapt_user_interface()
         || !m_freeRunClipLabel)
         return;
 
-    const bool usable = cliprow::usable(m_clipParameter, m_useTuningParameter);
+    const bool usable = currentclip::usable(m_clipParameter, m_useTuningParameter);
     const double clip = cliprow::cachedReal(m_clipParameter);
     const double tuningClip = cliprow::cachedReal(m_tuningClipParameter);
     const bool useTuning = cliprow::cachedBool(m_useTuningParameter);
 
     if (QWidget *container = m_useTuningCheckBox->parentWidget())
-        container->setVisible(cliprow::tuningClipOffered(usable, tuningClip));
+        container->setVisible(currentclip::tuningClipOffered(usable, tuningClip));
 
     if (cliprow::cachedBool(m_freeRunFlagParameter)) {
         m_clipLabel->setText(cliprow::maxFreeRunCurrentText());
         m_clipSpinBox->hide();
         m_tuningClipLabel->hide();
         m_freeRunClipLabel->show();
-    } else if (cliprow::tuningClipInForce(usable, useTuning, clip, tuningClip)) {
+    } else if (currentclip::tuningClipInForce(usable, useTuning, clip, tuningClip)) {
         m_clipLabel->setText(cliprow::maxTuningCurrentText());
         m_clipSpinBox->hide();
         m_freeRunClipLabel->hide();

@@ -2,6 +2,8 @@
 
 #include "cliprow.h"
 
+#include <DeviceControlBuilder/currentcliprule.h>
+
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
@@ -61,15 +63,15 @@ void CurrentClipHandler::_adapt_user_interface(QVariant value)
     if (!m_clipLabel || !m_clipSpinBox || !m_tuningClipLabel || !m_useTuningCheckBox)
         return;
 
-    const bool usable = cliprow::usable(m_clipParameter, m_useTuningParameter);
+    const bool usable = currentclip::usable(m_clipParameter, m_useTuningParameter);
     const double clip = cliprow::cachedReal(m_clipParameter);
     const double tuningClip = cliprow::cachedReal(m_tuningClipParameter);
     const bool useTuning = cliprow::cachedBool(m_useTuningParameter);
 
     if (QWidget *container = m_useTuningCheckBox->parentWidget())
-        container->setVisible(cliprow::tuningClipOffered(usable, tuningClip));
+        container->setVisible(currentclip::tuningClipOffered(usable, tuningClip));
 
-    if (cliprow::tuningClipInForce(usable, useTuning, clip, tuningClip)) {
+    if (currentclip::tuningClipInForce(usable, useTuning, clip, tuningClip)) {
         m_clipLabel->setText(cliprow::maxTuningCurrentText());
         m_clipSpinBox->hide();
         m_tuningClipLabel->show();

@@ -50,17 +50,26 @@ HzLaserTabBuilder::HzLaserTabBuilder(int laserNumber, bool showBridge, QWidget *
     if (trigger) {
         QComboBox *combo = form.frequencyRampComboBox;
         connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                [trigger](int index) {
+                [this, trigger](int index) {
+                    // Only the user's choice is written. A value of the
+                    // controller may be older than the cache (a push still
+                    // queued behind a confirmed write): written back, it
+                    // would undo that write.
+                    if (m_showingDeviceValue)
+                        return;
                     const bool wanted = index == triggerIndex;
                     if (wanted != trigger->synchronousGetCachedBoolParam())
                         trigger->setValue(wanted);
                 });
-        // The controller's value is the authority: it sets the list box (which
-        // then finds nothing to write) and the ramp box shown.
+        // The controller's value is the authority: it sets the list box and
+        // the ramp box shown, and nothing is written for it.
         const auto showValue = [this, combo](bool value) {
             const int index = value ? triggerIndex : automaticIndex;
-            if (combo->currentIndex() != index)
+            if (combo->currentIndex() != index) {
+                m_showingDeviceValue = true;
                 combo->setCurrentIndex(index);
+                m_showingDeviceValue = false;
+            }
             showRampMode(value);
         };
         connect(trigger, qOverload<bool>(&melix::NexalBoolParameter::valueChanged), this,

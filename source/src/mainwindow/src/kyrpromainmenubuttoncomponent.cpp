@@ -13,6 +13,7 @@
 #include <MelixGui/nexalsystemlabelwidget.h>
 #include <MelixGui/userlevelpasswordwidget.h>
 #include <MelixMain/logmessage.h>
+#include <MelixMain/melixsettings.h>
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/nexalcommand.h>
@@ -25,6 +26,8 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStringList>
 #include <QTimer>
 
 namespace {
@@ -44,6 +47,33 @@ bool firstLaserHasReducedView(const SystemModel &model)
     const auto lasers = model.lasers();
     return !lasers.isEmpty()
            && lasers.first().hasCapability(LaserModel::CapabilityDpssReducedView);
+}
+
+// The stored settings name a whole connection: the line kind and, for TCP,
+// the address and both ports, for a serial line the port, baud rate and
+// framing. Whether the values are usable is the system's to say.
+bool storedConnectionComplete(const QSettings *settings)
+{
+    namespace keys = melix::SettingsKeys;
+    if (!settings || !settings->contains(keys::ConnectionIpNotSerial))
+        return false;
+    const QStringList needed = settings->value(keys::ConnectionIpNotSerial).toBool()
+                                   ? QStringList{keys::ConnectionIpAddress, keys::ConnectionCommandPort,
+                                                 keys::ConnectionMonitoringPort}
+                                   : QStringList{keys::ConnectionSerialPort, keys::ConnectionSerialBaudrate,
+                                                 keys::ConnectionSerialSettings};
+    for (const QString &key : needed) {
+        if (!settings->contains(key))
+            return false;
+    }
+    return true;
+}
+
+// The system was given a connection before: a TCP link with its address and
+// command port, or a serial port.
+bool holdsConnection(const melix::NexalSystem *system)
+{
+    return (!system->ipAddress().isEmpty() && system->commandPort() > 0) || !system->serialPortName().isEmpty();
 }
 
 QAction *lastActionWithText(const QMenu *menu, const QString &text)
@@ -162,6 +192,14 @@ void KYRProMainMenuButtonComponent::addCustomActions(QMenu *menu)
                    &KYRProMainMenuButtonComponent::_createPfdWindow)
         ->setVisible(controller.hasPfd());
     menu->addSeparator();
+}
+
+bool KYRProMainMenuButtonComponent::applyConnectionSettings()
+{
+    if (melix::DefaultMainMenuButtonGuiComponent::applyConnectionSettings())
+        return true;
+    auto *system = pool ? qobject_cast<melix::NexalSystem *>(pool->system<QObject>(0)) : nullptr;
+    return system && !storedConnectionComplete(pool->mainSettings()) && holdsConnection(system);
 }
 
 void KYRProMainMenuButtonComponent::addDockWidgetActions(QMenu *menu)

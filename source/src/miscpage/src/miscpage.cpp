@@ -6,6 +6,7 @@
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixMain/stylesheet.h>
+#include <MelixMain/wholefilewriter.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcommand.h>
@@ -421,14 +422,19 @@ void MiscPage::saveReport(const QByteArray &output, const QString &description, 
         if (question.exec() != QMessageBox::Ok)
             return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // An earlier file of that name keeps its contents unless the report was
+    // written whole.
+    melix::WholeFileWriter file(path);
+    if (!file.open()) {
         QMessageBox::warning(nullptr, QStringLiteral("Cannot open file"),
                              QStringLiteral("Cannot open file %1 for writing").arg(path));
         return;
     }
-    file.write(output);
-    file.close();
+    file.device()->write(output);
+    if (!file.commit()) {
+        melix::showCannotWriteFile(nullptr, path, file.errorString());
+        return;
+    }
     QMessageBox::information(nullptr, QStringLiteral("File saved"),
                              QStringLiteral("Successfully saved %1 to file '%2'").arg(description, path));
 }

@@ -3,6 +3,8 @@
 #include "SignalDisplay/fileopenexception.h"
 #include "SignalDisplay/filewriteexception.h"
 
+#include <optional>
+
 DataExportFile::DataExportFile() = default;
 
 DataExportFile::~DataExportFile() = default;
@@ -45,6 +47,24 @@ void DataExportFile::endRow()
     m_stream << '\n';
     m_stream.flush();
     checkWritten();
+}
+
+void DataExportFile::close()
+{
+    if (!m_file.isOpen())
+        return;
+    m_stream.flush();
+    // The reason is taken before the close, which would forget it; the file
+    // is closed either way.
+    std::optional<FileWriteException> failure;
+    if (m_stream.status() != QTextStream::Ok || m_file.error() != QFileDevice::NoError)
+        failure.emplace(m_file);
+    m_stream.setDevice(nullptr);
+    m_file.close();
+    if (!failure && m_file.error() != QFileDevice::NoError)
+        failure.emplace(m_file);
+    if (failure)
+        throw *failure;
 }
 
 void DataExportFile::checkWritten()

@@ -7,6 +7,8 @@
 #include <MelixPlot/exportcurvedata.h>
 
 #include <QCheckBox>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 // Identifier of the subscription that keeps scope values coming for the
@@ -91,4 +93,14 @@ void SignalDisplayDataExport::writeAutosaveFile()
     const QString serial =
         m_serialNumberParameter ? m_serialNumberParameter->synchronousGetCachedStringParam() : QString();
     m_signalDisplayExport->writeCsvFile(autosavePrefix(serial));
+    if (m_signalDisplayExport->exportBlocked()) {
+        // The file could not be written (the export reports why): autosave
+        // ends rather than losing every further value. Switched off from the
+        // event loop, not inside the value's delivery.
+        m_autosaveActive = false;
+        QTimer::singleShot(0, this, [box = QPointer<QCheckBox>(m_autosaveCheckBox)] {
+            if (box)
+                box->setChecked(false);
+        });
+    }
 }

@@ -5,6 +5,7 @@
 #include <Diagnosis/sanitizefilename.h>
 #include <DeviceControlBuilder/virtualvalueparameter.h>
 #include <MelixMain/nexalobjectlookup.h>
+#include <MelixMain/wholefilewriter.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
@@ -150,7 +151,9 @@ void WideScanDataExport::recorderStateChanged(int state)
     const ChannelTexts texts = m_channelTexts ? m_channelTexts() : ChannelTexts();
     const QString name = autosaveFileName(serial ? serial->synchronousGetCachedStringParam() : QString(), texts,
                                           QDateTime::currentDateTime());
-    m_wideScanRequest.filePath = m_wideScanAutosaveDirectory + QLatin1Char('/') + name;
+    // A recording saved in the same second keeps its file: this one is
+    // numbered.
+    m_wideScanRequest.filePath = melix::freeFilePath(m_wideScanAutosaveDirectory + QLatin1Char('/') + name);
     m_wideScanRequest.interactive = false;
     auto *dialog = new WideScanDataExportDialog(m_wideScanRequest, m_autosaveCheckBox, nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

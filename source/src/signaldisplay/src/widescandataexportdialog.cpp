@@ -251,6 +251,8 @@ bool WideScanDataExportDialog::processChunk(const QByteArray &data)
 
     if (count == ChunkSize)
         return true;
+    // The file is complete only once it closed without an error.
+    m_exportFile.close();
     if (m_request.interactive)
         showExportSuccess(this, m_exportFile.file());
     accept();

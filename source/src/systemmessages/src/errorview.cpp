@@ -5,6 +5,7 @@
 
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixMain/wholefilewriter.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/nexalcommand.h>
 
@@ -12,7 +13,6 @@
 
 #include <QDateTime>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -250,8 +250,10 @@ void ErrorView::_exportTextFile()
                                                       QStringLiteral("Text files (*.txt)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // An earlier file of that name keeps its contents unless the new ones
+    // were written whole.
+    melix::WholeFileWriter file(path);
+    if (!file.open()) {
         QMessageBox::warning(this, QStringLiteral("Error during File Access"),
                              QStringLiteral("Cannot open the file ") + path + QStringLiteral(" for writing."),
                              QMessageBox::Ok);
@@ -267,9 +269,10 @@ void ErrorView::_exportTextFile()
         const QString line = stamp.toString(Qt::ISODate) + QStringLiteral(" x ") + item->text(PriorityColumn)
                              + QStringLiteral(" (") + item->text(CodeColumn) + QStringLiteral(") ")
                              + item->text(DescriptionColumn) + QStringLiteral("\r\n");
-        file.write(line.toUtf8());
+        file.device()->write(line.toUtf8());
     }
-    file.close();
+    if (!file.commit())
+        melix::showCannotWriteFile(this, path, file.errorString());
 }
 
 void ErrorView::showEvent(QShowEvent *event)

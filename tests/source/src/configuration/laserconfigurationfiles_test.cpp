@@ -136,9 +136,16 @@ TEST_F(ConfigurationFilesTest, TheDescriptionIsReadAsText)
         {"no description", "[general]\nformat=3\n", {"", "", ""}},
         {"missing caption", "[description]\nproduct-name=P\ndate=D\n", {"P", "D", ""}},
         {"not an INI text", QByteArray("\x00\x01\xff garbage", 11), {"", "", ""}},
-        {"a separator inside a value splits it", exportText("\"A;B\"", "2021", "c"), {"A", "B", "2021", "c"}},
+        {"a separator inside a value splits it", exportText("\"A;B\"", "2021", "c"), {"\"A", "B\"", "2021", "c"}},
         {"a comma stays in the value", exportText("'DL pro, 0815'", "2021", "c"), {"DL pro, 0815", "2021", "c"}},
         {"UTF-8 text", exportText("'DL pro \xc2\xb5'", "2021", "c"), {QString::fromUtf8("DL pro \xc2\xb5"), "2021", "c"}},
+        {"Latin-1 text", exportText("'M\xfcller \xb5'", "2021", "c"), {QString::fromUtf8("M\xc3\xbcller \xc2\xb5"), "2021", "c"}},
+        {"blanks around the equals sign and the value",
+         "[description]\nproduct-name =  'P' \t\r\ndate\t= D\r\ncaption=\n", {"P", "D", ""}},
+        {"the last line of a key counts, comments and other groups do not",
+         "[description]\ncaption=first\n; caption=comment\n# date=comment\n[other]\ndate=other\n"
+         "[description]\ncaption=second\n",
+         {"", "", "second"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +155,38 @@ TEST_F(ConfigurationFilesTest, TheDescriptionIsReadAsText)
         const ConfigurationEntry entry = readConfigurationFileEntry(QFileInfo(file));
         EXPECT_EQ(entry.fields(), QStringList{"file:case"} + c.fields);
         EXPECT_TRUE(entry.isFile());
+    }
+}
+
+// What the controller's export writes into the description comes back byte
+// for byte: an INI reader would split a value at its commas and join the
+// parts with ", ", end it at a ";", read its quotes and escapes, and decode
+// Latin-1 bytes as broken UTF-8.
+TEST_F(ConfigurationFilesTest, DescriptionsComeBackAsTheyWereWritten)
+{
+    const QStringList texts = {
+        QStringLiteral("a,b"),
+        QStringLiteral("DL pro,  0815 , x,"),
+        QStringLiteral("DL \"pro\" 0815"),
+        QStringLiteral("\"quoted, with comma\""),
+        QStringLiteral("x;y"),
+        QStringLiteral("  leading and trailing  "),
+        QStringLiteral("\ttab\t"),
+        QStringLiteral("back\\slash \\x41 \\n"),
+        QStringLiteral("@Variant(x) = y"),
+        QString::fromUtf8("M\xc3\xbcller-L\xc3\xbc\xc3\x9f \xc3\xa9\xc3\xa0 \xc2\xb5m \xc3\xbf"),
+    };
+    for (const bool latin1 : {false, true}) {
+        for (const QString &text : texts) {
+            SCOPED_TRACE(text.toStdString() + (latin1 ? " (Latin-1)" : " (UTF-8)"));
+            const QByteArray bytes = latin1 ? text.toLatin1() : text.toUtf8();
+            const QString file = path("round.laserconf");
+            QFile::remove(file);
+            ASSERT_TRUE(writeFile(file, exportText("'" + bytes + "'", "'" + bytes + " 2021'", "'" + bytes + "'")));
+            const ConfigurationEntry entry = readConfigurationFileEntry(QFileInfo(file));
+            // The fields joined again: a ";" of a value has split it.
+            EXPECT_EQ(entry.fields().join(QLatin1Char(';')), QStringLiteral("file:round;%1;%1 2021;%1").arg(text));
+        }
     }
 }
 

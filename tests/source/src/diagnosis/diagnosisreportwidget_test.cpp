@@ -12,6 +12,7 @@
 
 #include "melixtest/productdevice.h"
 #include "testpeer/modaldialoghelper.h"
+#include "testpeer/unwritablefiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,6 +29,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -258,6 +262,62 @@ TEST_F(DiagnosisReportTest, CancelOnOverwriteKeepsTheOldFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("old"));
     EXPECT_FALSE(answers.titles.contains(QStringLiteral("File saved")));
+}
+
+// A report that cannot be written leaves an earlier file of the name as it
+// was, and never says "File saved".
+TEST_F(DiagnosisReportTest, AReportThatCannotBeWrittenKeepsTheOldFile)
+{
+    connectToPeer();
+    peer->setCommandOutputBytes("laser1:diagnosis:print-result", std::string(4096, 'n'));
+    peer->setValue("laser1:diagnosis:ready", "#t");
+    testpeer::ReadOnlyFolder folder;
+    ASSERT_TRUE(folder.putFile(QStringLiteral("old.bin"), "old report"));
+    ASSERT_TRUE(folder.isValid());
+    const QString earlier = dir.filePath(QStringLiteral("earlier.bin"));
+    {
+        QFile old(earlier);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier report");
+    }
+    struct Case
+    {
+        QString path;
+        rlim_t sizeLimit; // 0: none
+        QString title;
+        QString text;
+        QByteArray kept;
+    };
+    const Case cases[] = {
+        {folder.filePath(QStringLiteral("old.bin")), 0, QStringLiteral("Cannot open file"),
+         QStringLiteral("Cannot open file %1 for writing").arg(folder.filePath(QStringLiteral("old.bin"))),
+         "old report"},
+        {earlier, 64, QStringLiteral("Cannot write file"),
+         QStringLiteral("Cannot write file %1: %2").arg(earlier, qt_error_string(EFBIG)), "earlier report"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        DiagnosisReportWidget widget(pool.get(), laserOf(QStringLiteral("1:OPO")));
+        Answerer answers;
+        answers.savePath = c.path;
+        bool reported = false;
+        {
+            // Nothing is printed while the limit holds: the test's output may
+            // itself go to a file.
+            std::unique_ptr<testpeer::FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit = std::make_unique<testpeer::FileSizeLimit>(c.sizeLimit);
+            child<QPushButton>(widget, "generateReportButton")->click();
+            reported = waitFor([&] { return answers.titles.contains(c.title); });
+        }
+        ASSERT_TRUE(reported) << answers.titles.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(answers.texts.last(), c.text);
+        EXPECT_FALSE(answers.titles.contains(QStringLiteral("File saved")));
+        QFile file(c.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.kept);
+        ASSERT_TRUE(waitFor([&] { return child<QPushButton>(widget, "generateReportButton")->isEnabled(); }));
+    }
 }
 
 TEST_F(DiagnosisReportTest, FileNames)

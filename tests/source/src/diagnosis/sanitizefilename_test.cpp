@@ -14,7 +14,7 @@ class SanitizeFileNameTest : public ::testing::TestWithParam<SanitizeCase>
 {
 };
 
-TEST_P(SanitizeFileNameTest, ReplacesOnlyTheEightForbiddenCharacters)
+TEST_P(SanitizeFileNameTest, ReplacesTheEightForbiddenCharactersAndControlCharacters)
 {
     const SanitizeCase c = GetParam();
     EXPECT_EQ(sanitizeFileName(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
@@ -34,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"#%&;'`$", "#%&;'`$"},
         // characters outside Latin-1 are kept as they are
         SanitizeCase{"Gr\xc3\xbc\xc3\x9f\xe2\x82\xac*", "Gr\xc3\xbc\xc3\x9f\xe2\x82\xac_"},
-        SanitizeCase{"a\tb\nc", "a\tb\nc"}));
+        // control characters: code points below 32 and 127; 128 to 159 stay
+        SanitizeCase{"a\tb\nc\rd", "a_b_c_d"},
+        SanitizeCase{"\x01\x1b[31m\x1f\x7f~", "__[31m__~"},
+        SanitizeCase{"SN\xc2\x85 \xc2\xa0x", "SN\xc2\x85 \xc2\xa0x"}));
 
 } // namespace

@@ -602,8 +602,10 @@ INSTANTIATE_TEST_SUITE_P(
     PushedValues, ClipCases,
     ::testing::Values(
         ClipCase{"tuning_zero_switch_off", 200, 0, false, false, false},
-        // The switch still counts while its row is hidden.
-        ClipCase{"tuning_zero_switch_on", 200, 0, true, true, false},
+        // A tuning clip of 0 is none, as on the laser tab: the switch's row
+        // is hidden and the editable clip stays reachable.
+        ClipCase{"tuning_zero_switch_on", 200, 0, true, false, false},
+        ClipCase{"tuning_negative_switch_on", 200, -5, true, true, true},
         ClipCase{"tuning_lower_switch_on", 200, 150, true, true, true},
         ClipCase{"tuning_higher_switch_on", 200, 250, true, false, true},
         ClipCase{"tuning_equal_switch_on", 200, 200, true, false, true},

@@ -3,12 +3,16 @@
 // module 1.
 
 #include "lasertabfixture.h"
+#include "melixtest/eventloop.h"
 
 #include <LaserTab/hzlasertabbuilder.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalobject.h>
 
+#include <nexal.h>
+
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 
 #include <gtest/gtest.h>
@@ -56,6 +60,20 @@ protected:
         return QStringLiteral("inconsistent");
     }
 
+    // Runs only the device library's own loop, not Qt's: telegrams are read
+    // and the parameter's cache follows them, while the values they carry
+    // wait in Qt's event queue. True once the cache holds the value.
+    static bool libraryLoopReached(melix::NexalBoolParameter *parameter, bool value)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (parameter->synchronousGetCachedBoolParam() != value) {
+            if (deadline.hasExpired())
+                return false;
+            d_poll();
+        }
+        return true;
+    }
+
     std::unique_ptr<HzLaserTabBuilder> tab;
     QComboBox *combo = nullptr;
     QWidget *autoRamp = nullptr;
@@ -97,6 +115,35 @@ TEST_F(HzLaserTab, ChoosingTriggerWritesOnce)
     ASSERT_TRUE(commandLineSettled());
     EXPECT_EQ(shownMode(), QStringLiteral("Trigger"));
     EXPECT_EQ(receivedCount(triggerWrite), 1);
+}
+
+TEST_F(HzLaserTab, AValueOlderThanAConfirmedWriteIsNeverWrittenBack)
+{
+    build();
+    connectAndSubscribe();
+    pushTrigger(false);
+    auto *trigger = find<melix::NexalBoolParameter>(QString::fromLatin1(triggerPath));
+    combo->setCurrentIndex(1);
+    ASSERT_TRUE(commandReceived("(param-set! 'pfd1:cavity-bridge:external-trigger-enabled #t)"));
+    ASSERT_TRUE(waitFor([&] { return trigger->synchronousGetCachedBoolParam(); }));
+    ASSERT_TRUE(commandLineSettled());
+    ASSERT_EQ(receivedCount(triggerWrite), 1);
+
+    // After the write's reply the monitoring line still brings the old value,
+    // then the current one. Both have reached the cache before the old one
+    // is shown.
+    peer->setValue(triggerPath, "#f");
+    peer->push(triggerPath);
+    ASSERT_TRUE(libraryLoopReached(trigger, false));
+    peer->setValue(triggerPath, "#t");
+    peer->push(triggerPath);
+    ASSERT_TRUE(libraryLoopReached(trigger, true));
+
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(receivedCount(triggerWrite), 1) << peer->received(testpeer::Line::Command);
+    EXPECT_EQ(peer->value(triggerPath), "#t");
+    EXPECT_EQ(shownMode(), QStringLiteral("Trigger"));
 }
 
 TEST_F(HzLaserTab, RefusedWriteReturnsToTheModeInForce)

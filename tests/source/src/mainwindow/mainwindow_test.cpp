@@ -375,6 +375,47 @@ TEST_F(MainWindowTest, LogAndServiceEntriesOnlyAtTheInternalLevel)
     EXPECT_TRUE(visible.contains(QStringLiteral("Log")));
 }
 
+// "Connect" of the main menu: the title of the box it showed, empty when none.
+QString connectAndCatchBox(QMenu *menu)
+{
+    QString title;
+    testpeer::ModalDialogHelper helper(
+        [&title](QWidget *widget) {
+            title = widget->windowTitle();
+            static_cast<QDialog *>(widget)->accept();
+        },
+        testpeer::ModalDialogHelper::ofType<QMessageBox>());
+    for (QAction *action : menu->actions())
+        if (action->text() == QStringLiteral("Connect"))
+            action->trigger();
+    // A box would have run inside the trigger.
+    return title;
+}
+
+TEST_F(MainWindowTest, ConnectAfterALostConnectionReturnsToTheCommandLinesController)
+{
+    start(true);
+    ASSERT_EQ(peer->connectionCount(testpeer::Line::Command), 1);
+    QMenu *menu = child<QPushButton>("_MainMenuButton")->menu();
+    peer->drop(testpeer::Line::Command);
+    peer->drop(testpeer::Line::Monitor);
+    ASSERT_TRUE(waitFor([&] { return !system()->isConnected() && !system()->isConnecting(); }));
+
+    // Nothing was saved: the controller named on the command line is used.
+    EXPECT_EQ(connectAndCatchBox(menu), QString());
+    ASSERT_TRUE(waitFor([&] { return system()->isConnected(); }));
+    EXPECT_EQ(peer->connectionCount(testpeer::Line::Command), 2);
+}
+
+TEST_F(MainWindowTest, ConnectWithoutSettingsOrACommandLineHostSaysSo)
+{
+    start(false);
+    QMenu *menu = child<QPushButton>("_MainMenuButton")->menu();
+    EXPECT_EQ(connectAndCatchBox(menu), QStringLiteral("Connection settings invalid"));
+    EXPECT_FALSE(system()->isConnecting());
+    EXPECT_EQ(peer->connectionCount(testpeer::Line::Command), 0);
+}
+
 // Triggers "Save Configuration" and returns the box it showed.
 struct Box {
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -6,6 +6,7 @@
 
 #include "melixtest/productdevice.h"
 #include "testpeer/modaldialoghelper.h"
+#include "testpeer/unwritablefiles.h"
 
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcommand.h>
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +145,29 @@ protected:
             ModalDialogHelper::ofType<QFileDialog>(), 30000);
     }
 
+    // A service report of a ready controller saved to the path: the titles
+    // of the boxes until one with the title came, their texts in *texts.
+    QStringList reportTo(const QString &path, const QString &lastTitle, QStringList *texts)
+    {
+        connectToPeer();
+        makePage();
+        peer->setValue(kReady, "#t");
+        BoxRecorder boxes;
+        ModalDialogHelper save(
+            [path](QWidget *w) {
+                auto *dialog = static_cast<QFileDialog *>(w);
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept();
+            },
+            ModalDialogHelper::ofType<QFileDialog>(), 30000);
+        page->serviceReportButton()->click();
+        EXPECT_TRUE(waitFor([&] { return boxes.titles.contains(lastTitle); }, 20000))
+            << boxes.titles.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(save.done());
+        *texts = boxes.texts;
+        return boxes.titles;
+    }
+
     QTemporaryDir dir;
     QWidget host;
     QDialogButtonBox *buttons = nullptr;
@@ -205,6 +230,30 @@ TEST_F(MiscPageTest, ReportFromRequestToFileByteForByte)
     const QRegularExpression name(QStringLiteral(
         "Service_report_KYR-0042\\+DL_pro_123\\+TA.pro__x__\\d{6}_\\d\\d-\\d\\d-\\d\\d\\.bin$"));
     EXPECT_TRUE(name.match(proposed).hasMatch()) << proposed.toStdString();
+}
+
+// A report that cannot be written is reported as such: never "File saved".
+TEST_F(MiscPageTest, AReportThatCannotBeWrittenIsNeverReportedSaved)
+{
+    const QString path = testpeer::fullDevicePath();
+    QStringList texts;
+    const QStringList titles = reportTo(path, QStringLiteral("Cannot write file"), &texts);
+    EXPECT_FALSE(titles.contains(QStringLiteral("File saved"))) << titles.join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last(), QStringLiteral("Cannot write file %1: %2").arg(path, qt_error_string(ENOSPC)));
+}
+
+TEST_F(MiscPageTest, AReportForAFolderThatTakesNoFilesIsNotSaved)
+{
+    testpeer::ReadOnlyFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("report.bin"));
+    QStringList texts;
+    const QStringList titles = reportTo(path, QStringLiteral("Cannot open file"), &texts);
+    EXPECT_FALSE(titles.contains(QStringLiteral("File saved")));
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last(), QStringLiteral("Cannot open file %1 for writing").arg(path));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(MiscPageTest, RefusedRequestSaysSoAndWaitsForNothing)

@@ -7,6 +7,8 @@
 #include <SignalDisplay/fileopenexception.h>
 #include <SignalDisplay/filewriteexception.h>
 
+#include "testpeer/unwritablefiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -119,6 +121,40 @@ TEST(DataExportFile, WriteToAFullDevice)
             file.endRow();
         },
         FileWriteException);
+}
+
+// Values still buffered when the file is closed are written then: a disk
+// that does not take them is reported by the close, not lost.
+TEST(DataExportFile, ValuesLeftAtTheCloseAreChecked)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("scan.csv"));
+    DataExportFile file;
+    file.setFileName(path);
+    file.open();
+    bool thrown = false;
+    QString text;
+    {
+        // Nothing is printed while the limit holds: the test's output may
+        // itself go to a file.
+        testpeer::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.isActive());
+        for (int i = 0; i < 100; ++i)
+            file.writeValue(1234.5678 + i);
+        try {
+            file.close();
+        } catch (const FileWriteException &error) {
+            thrown = true;
+            text = error.text();
+        }
+    }
+    EXPECT_TRUE(thrown);
+    // The disk took a part of the bytes: Qt has no reason for the rest.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error writing file '%1':\n ").arg(path))) << text.toStdString();
+    EXPECT_FALSE(file.file().isOpen());
+    // A closed file is closed once.
+    EXPECT_NO_THROW(file.close());
 }
 
 } // namespace

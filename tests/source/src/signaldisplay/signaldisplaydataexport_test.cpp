@@ -13,6 +13,7 @@
 
 #include "testpeer/literal.h"
 #include "testpeer/modaldialoghelper.h"
+#include "testpeer/unwritablefiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <qwt_plot_curve.h>
 #include <qwt_text.h>
@@ -181,6 +184,58 @@ TEST_F(SignalDisplayExport, OneFilePerDisplayedValueNoneWhileHeld)
     EXPECT_EQ(files(outDir).size(), 3);
 }
 
+// An autosave file that cannot be written is reported, after the value's
+// delivery, and the autosave ends instead of losing every further value.
+TEST_F(SignalDisplayExport, AFailedAutosaveIsReportedAndEndsTheAutosave)
+{
+    startAutosave();
+    ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription("laser1:scope:data", std::chrono::milliseconds(0)); }));
+    QString title;
+    QString text;
+    ModalDialogHelper box(
+        [&](QWidget *w) {
+            auto *messageBox = static_cast<QMessageBox *>(w);
+            title = messageBox->windowTitle();
+            text = messageBox->text();
+            messageBox->accept();
+        },
+        ModalDialogHelper::ofType<QMessageBox>());
+    {
+        testpeer::FileSizeLimit limit(16);
+        exporter->writeAutosaveFile();
+    }
+    EXPECT_FALSE(box.done()) << "no box inside the value's delivery";
+    ASSERT_TRUE(waitFor([&] { return box.done(); }));
+    EXPECT_EQ(title, QStringLiteral("Cannot write file"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot write file %1/A_B 1-Scan_(V)_").arg(outDir))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(".csv: ") + qt_error_string(EFBIG))) << text.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !autosave.isChecked(); }));
+    EXPECT_FALSE(exporter->autosaveActive());
+    EXPECT_TRUE(waitFor([&] { return peer->waitForNoSubscription("laser1:scope:data", std::chrono::milliseconds(0)); }));
+    EXPECT_TRUE(files(outDir).isEmpty()) << files(outDir).join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(SignalDisplayExport, AnAutosaveFolderThatTakesNoFilesEndsTheAutosave)
+{
+    testpeer::ReadOnlyFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    outDir = folder.path();
+    startAutosave();
+    QString title;
+    ModalDialogHelper box(
+        [&](QWidget *w) {
+            title = w->windowTitle();
+            static_cast<QDialog *>(w)->accept();
+        },
+        ModalDialogHelper::ofType<QMessageBox>());
+    exporter->writeAutosaveFile();
+    EXPECT_FALSE(box.done()) << "no box inside the value's delivery";
+    ASSERT_TRUE(waitFor([&] { return box.done(); }));
+    EXPECT_EQ(title, QStringLiteral("File open error"));
+    EXPECT_TRUE(waitFor([&] { return !autosave.isChecked(); }));
+    EXPECT_FALSE(exporter->autosaveActive());
+}
+
 TEST_F(SignalDisplayExport, ControllerTextsNeverLeaveTheDirectory)
 {
     setTitles(QStringLiteral("../up/x (V)"), QStringLiteral("a<b>|c?*"), QStringLiteral("..\\Out (V)"));
@@ -230,6 +285,7 @@ TEST(SignalDisplayExportNames, PrefixIsTheSanitisedSerialNumber)
     EXPECT_EQ(SignalDisplayDataExport::autosavePrefix(QStringLiteral("a<b>\"c|d?e*f\\g")),
               QStringLiteral("a_b__c_d_e_f_g-"));
     EXPECT_EQ(SignalDisplayDataExport::autosavePrefix(QString()), QStringLiteral("-"));
+    EXPECT_EQ(SignalDisplayDataExport::autosavePrefix(QStringLiteral("SN\t1\n\x7f")), QStringLiteral("SN_1__-"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "testpeer/literal.h"
 #include "testpeer/modaldialoghelper.h"
+#include "testpeer/unwritablefiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -45,8 +47,14 @@ TEST(WideScanAutosaveName, SerialAndChannelTexts)
                                                    QStringLiteral("a\\b"), QStringLiteral("<>"),
                                                    QStringLiteral("?"), QStringLiteral("*|")};
     const QString name = WideScanDataExport::autosaveFileName(QStringLiteral("S"), hostile, time);
-    EXPECT_EQ(name, QStringLiteral("S-.._x_(_a_)_a_b_(__)___(__)_261214_23-05-09.csv"));
+    // The line feed is a control character: replaced like the quotes.
+    EXPECT_EQ(name, QStringLiteral("S-.._x_(_a__)_a_b_(__)___(__)_261214_23-05-09.csv"));
     EXPECT_FALSE(name.contains(QLatin1Char('/')));
+    const WideScanDataExport::ChannelTexts controls{QStringLiteral("X\t1"), QStringLiteral("\x1b[0m"),
+                                                    QStringLiteral("a\rb"), QStringLiteral("\x7f"),
+                                                    QStringLiteral("c"), QStringLiteral("d")};
+    EXPECT_EQ(WideScanDataExport::autosaveFileName(QStringLiteral("SN\x01"), controls, time),
+              QStringLiteral("SN_-X_1_(_[0m)_a_b_(_)_c_(d)_261214_23-05-09.csv"));
 }
 
 class WideScanDisplayExport : public ProductDeviceTest
@@ -142,18 +150,21 @@ protected:
         ASSERT_TRUE(waitFor([&] { return continuous->synchronousGetCachedBoolParam() == on; }));
     }
 
-    void armAutosave()
+    // Autosave into the folder, the test's own when none is given.
+    void armAutosave(QString folder = QString())
     {
+        if (folder.isEmpty())
+            folder = dir.path();
         ModalDialogHelper helper(
             [&](QWidget *w) {
                 auto *dialog = static_cast<QFileDialog *>(w);
-                dialog->selectFile(dir.path());
+                dialog->selectFile(folder);
                 static_cast<QDialog *>(dialog)->accept();
             },
             ModalDialogHelper::ofType<QFileDialog>());
         autosave.setChecked(true);
         ASSERT_TRUE(helper.done());
-        ASSERT_EQ(QDir(exporter->autosaveDirectory()), QDir(dir.path()));
+        ASSERT_EQ(QDir(exporter->autosaveDirectory()), QDir(folder));
         ASSERT_TRUE(autosave.isChecked());
         ASSERT_TRUE(peer->waitForSubscription(recorderState, std::chrono::milliseconds(10000)));
     }
@@ -214,6 +225,88 @@ TEST_F(WideScanDisplayExport, AFinishedRecordingGivesOneFile)
     ASSERT_TRUE(commandLineSettled());
     EXPECT_EQ(openExportDialogs(), 0);
     EXPECT_EQ(files().size(), 1);
+}
+
+// A recording saved in the same second as an earlier one gets a numbered
+// file; the earlier file keeps its contents. Every name of the next seconds
+// is taken before the recording ends.
+TEST_F(WideScanDisplayExport, AnAutosaveKeepsAFileOfTheSameName)
+{
+    armAutosave();
+    setState(2, true);
+    const WideScanDataExport::ChannelTexts texts{QStringLiteral("Scan"), QStringLiteral("V"), QStringLiteral("In"),
+                                                 QStringLiteral("mV"), QStringLiteral("Out"), QStringLiteral("V")};
+    const QDateTime now = QDateTime::currentDateTime();
+    const int seconds = 30;
+    for (int second = 0; second < seconds; ++second) {
+        QFile file(dir.filePath(WideScanDataExport::autosaveFileName(QStringLiteral("A/B 1"), texts, now.addSecs(second))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        file.write("earlier recording");
+    }
+    setState(0, true);
+    ASSERT_TRUE(waitFor([&] { return files().size() == seconds + 1 && openExportDialogs() == 0; }))
+        << files().join(QLatin1Char(',')).toStdString();
+    ASSERT_LT(QDateTime::currentDateTime(), now.addSecs(seconds)) << "the recording ended after the names taken";
+    const QStringList numbered = QDir(dir.path()).entryList({QStringLiteral("*-??-?? (2).csv")}, QDir::Files);
+    ASSERT_EQ(numbered.size(), 1) << files().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(readDelimited(dir.filePath(numbered.first()), "semicolon").size(), 4u);
+    for (const QString &name : files()) {
+        if (name == numbered.first())
+            continue;
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("earlier recording")) << name.toStdString();
+    }
+}
+
+// A recording whose autosave file cannot be made, or is not taken whole, is
+// reported in the export's failure box; nothing says it was saved.
+TEST_F(WideScanDisplayExport, AnAutosaveThatCannotBeWrittenIsReported)
+{
+    testpeer::ReadOnlyFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case
+    {
+        QString folder;
+        rlim_t sizeLimit; // 0: none
+        QString title;
+        QString text;
+    };
+    const Case cases[] = {
+        {folder.path(), 0, QStringLiteral("File open error"), QStringLiteral("Error opening file '%1/").arg(folder.path())},
+        {dir.path(), 16, QStringLiteral("File write error"), QStringLiteral("Error writing file '%1/").arg(dir.path())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        autosave.setChecked(false);
+        armAutosave(c.folder);
+        setState(2, true);
+        QString title;
+        QString text;
+        ModalDialogHelper box(
+            [&](QWidget *w) {
+                auto *message = static_cast<QMessageBox *>(w);
+                title = message->windowTitle();
+                text = message->text();
+                message->accept();
+            },
+            ModalDialogHelper::ofType<QMessageBox>(), 30000);
+        bool reported = false;
+        {
+            // Nothing is printed while the limit holds: the test's output may
+            // itself go to a file.
+            std::unique_ptr<testpeer::FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit = std::make_unique<testpeer::FileSizeLimit>(c.sizeLimit);
+            peer->setValue(recorderState, "0");
+            peer->push(recorderState);
+            reported = waitFor([&] { return box.done() && openExportDialogs() == 0; });
+        }
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(title, c.title);
+        EXPECT_TRUE(text.startsWith(c.text + QStringLiteral("A_B_1-Scan_(V)_In_(mV)_Out_(V)_"))) << text.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(WideScanDisplayExport, ManualExportRefusedWhileRecording)

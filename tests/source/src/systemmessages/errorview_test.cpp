@@ -5,11 +5,13 @@
 
 #include "melixtest/productdevice.h"
 #include "testpeer/modaldialoghelper.h"
+#include "testpeer/unwritablefiles.h"
 
 #include <nexal.h>
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,22 +268,86 @@ TEST_F(ErrorViewExport, EmptyTreeGivesAnEmptyFile)
 TEST_F(ErrorViewExport, UnwritableFileSaysSo)
 {
     ErrorView view(nullptr);
+    testpeer::ReadOnlyFolder folder;
+    ASSERT_TRUE(folder.isValid());
     // No file can be created in /proc, not even by root.
-    const QString path = QStringLiteral("/proc/messages.txt");
-    QString boxTitle;
-    QString boxText;
-    ModalDialogHelper box(
-        [&](QWidget *w) {
-            auto *message = static_cast<QMessageBox *>(w);
-            boxTitle = message->windowTitle();
-            boxText = message->text();
-            message->accept();
-        },
-        ModalDialogHelper::ofType<QMessageBox>());
-    exportTo(view, path);
-    EXPECT_TRUE(box.done());
-    EXPECT_EQ(boxTitle, QStringLiteral("Error during File Access"));
-    EXPECT_EQ(boxText, QStringLiteral("Cannot open the file ") + path + QStringLiteral(" for writing."));
+    for (const QString &path : {QStringLiteral("/proc/messages.txt"), folder.filePath(QStringLiteral("messages.txt"))}) {
+        SCOPED_TRACE(path.toStdString());
+        QString boxTitle;
+        QString boxText;
+        ModalDialogHelper box(
+            [&](QWidget *w) {
+                auto *message = static_cast<QMessageBox *>(w);
+                boxTitle = message->windowTitle();
+                boxText = message->text();
+                message->accept();
+            },
+            ModalDialogHelper::ofType<QMessageBox>());
+        exportTo(view, path);
+        EXPECT_TRUE(box.done());
+        EXPECT_EQ(boxTitle, QStringLiteral("Error during File Access"));
+        EXPECT_EQ(boxText, QStringLiteral("Cannot open the file ") + path + QStringLiteral(" for writing."));
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+// A file that opened but did not take the lines is reported, and an earlier
+// file of the name keeps what it held.
+TEST_F(ErrorViewExport, AFailedWriteIsReportedAndKeepsTheEarlierFile)
+{
+    connectToPeer();
+    ErrorView view(pool.get());
+    ASSERT_TRUE(showCurrent(view));
+    const QString earlier = dir.filePath(QStringLiteral("messages.txt"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier messages");
+    }
+    struct Case
+    {
+        QString path;
+        rlim_t sizeLimit; // 0: none
+        QString reason;
+    };
+    const Case cases[] = {{testpeer::fullDevicePath(), 0, qt_error_string(ENOSPC)},
+                          {earlier, 32, qt_error_string(EFBIG)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        // The file dialog asks before it replaces a file: yes.
+        ModalDialogHelper replace(
+            [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
+            [](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                return box && box->button(QMessageBox::Yes);
+            });
+        QString boxTitle;
+        QString boxText;
+        ModalDialogHelper failure(
+            [&](QWidget *w) {
+                auto *message = static_cast<QMessageBox *>(w);
+                boxTitle = message->windowTitle();
+                boxText = message->text();
+                message->accept();
+            },
+            [](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                return box && !box->button(QMessageBox::Yes);
+            });
+        {
+            std::unique_ptr<testpeer::FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit = std::make_unique<testpeer::FileSizeLimit>(c.sizeLimit);
+            exportTo(view, c.path);
+        }
+        EXPECT_TRUE(replace.done());
+        ASSERT_TRUE(failure.done());
+        EXPECT_EQ(boxTitle, QStringLiteral("Cannot write file"));
+        EXPECT_EQ(boxText, QStringLiteral("Cannot write file %1: %2").arg(c.path, c.reason));
+    }
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("earlier messages"));
 }
 
 TEST_F(ErrorViewTest, ShowingWhileDisconnectedWarnsAndCloses)

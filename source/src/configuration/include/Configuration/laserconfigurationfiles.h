@@ -41,8 +41,10 @@ QString listConfigurationFiles(const QString &directory);
 
 // The entry of one configuration file: "file:" and the file name without the
 // final ".laserconf", then the description's product name, date and caption
-// with every single quote removed (empty when absent or unreadable). The four
-// fields are joined by ";" and split again, so a ";" inside a value splits it.
+// as written (the text after "=" on the key's line, without the blanks around
+// it; UTF-8, or Latin-1 where the bytes are no UTF-8) with every single quote
+// removed (empty when absent or unreadable). The four fields are joined by
+// ";" and split again, so a ";" inside a value splits it.
 ConfigurationEntry readConfigurationFileEntry(const QFileInfo &file);
 
 // The bytes of a file to import. When it cannot be opened, or nothing could be

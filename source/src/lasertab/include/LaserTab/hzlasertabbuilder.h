@@ -13,8 +13,9 @@ class HzLaser;
 // "pfd1:cavity-bridge"). The frequency-ramp list box mirrors the bridge's
 // external trigger: the controller's value sets it; a choice of the user is
 // written only when it differs from the cached value, and a refused write
-// returns the list box to the cached value. The list box is disabled while
-// the ramp runs.
+// returns the list box to the cached value. A value from the controller is
+// never written back, however old it is: the cache may already hold a newer
+// one when it is shown. The list box is disabled while the ramp runs.
 class HzLaserTabBuilder : public TabBuilderBase
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ private:
     void showRampMode(bool trigger);
 
     Ui::HzLaser *m_form;
+    // Set while the list box shows a value of the controller.
+    bool m_showingDeviceValue = false;
 };
 
 #endif // LASERTAB_HZLASERTABBUILDER_H

@@ -32,6 +32,11 @@ public:
 
     void addCustomActions(QMenu *menu) override;
     void addDockWidgetActions(QMenu *menu) override;
+    // The stored connection settings when they are complete. When they are
+    // missing or incomplete, a system that already holds a connection (the
+    // one it was started with, "--host") keeps it, so that "Connect" after a
+    // lost connection connects there again; true then.
+    bool applyConnectionSettings() override;
 
     // The "Save Configuration" entry of the current menu; null when it has none.
     QAction *saveConfigurationEntry() const { return saveConfigurationAction.data(); }

@@ -34,6 +34,11 @@ public:
     // The writing operations throw FileWriteException when the file did not
     // take what was written (a full disk, a lost device).
 
+    // Writes out what is left and closes the file; throws FileWriteException
+    // when that fails (the file is closed then too). Nothing happens for a
+    // file that is not open.
+    void close();
+
     const QFile &file() const { return m_file; }
     const QString &separator() const { return m_separator; }
 

@@ -3,9 +3,9 @@
 #include <MelixMain/defaultlogmessageformatter.h>
 #include <MelixMain/loglevelfilter.h>
 #include <MelixMain/logmessage.h>
+#include <MelixMain/wholefilewriter.h>
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,7 +113,8 @@ void LogDisplayWidgetLogMessageHandler::_saveLog()
     if (fileName.isEmpty())
         return;
 
-    QFile file(fileName);
+    // An earlier log of that name is replaced only by a complete one.
+    WholeFileWriter file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         QMessageBox::warning(this, tr("Save Log"),
                              tr("Failed to create %1:\n\n%2").arg(fileName, file.errorString()));
@@ -123,9 +124,8 @@ void LogDisplayWidgetLogMessageHandler::_saveLog()
     const QString content = fileName.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)
                                 ? textEdit->toHtml()
                                 : textEdit->toPlainText();
-    const QByteArray bytes = content.toUtf8();
-    // A full disk may only show when the buffer is written out.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    file.device()->write(content.toUtf8());
+    if (!file.commit()) {
         QMessageBox::warning(this, tr("Save Log"),
                              tr("Failed to write to %1:\n\n%2").arg(fileName, file.errorString()));
     }

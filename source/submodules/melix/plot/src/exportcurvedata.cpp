@@ -2,6 +2,8 @@
 
 #include "MelixPlot/formatbytesize.h"
 
+#include <MelixMain/wholefilewriter.h>
+
 #include <QDateTime>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -88,6 +90,10 @@ QString ExportCurveData::fileNamePart() const
     for (const QChar refused : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char('<'), QLatin1Char('>'),
                                 QLatin1Char('|'), QLatin1Char('?'), QLatin1Char('*')})
         part.replace(refused, QLatin1Char('_'));
+    for (QChar &c : part) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            c = QLatin1Char('_');
+    }
     return part;
 }
 
@@ -98,10 +104,15 @@ void ExportCurveData::writeCsvFile(const QString &namePrefix)
     collectCurves();
     if (m_curves.isEmpty())
         return;
-    const QString fileName = m_directory + QLatin1Char('/') + namePrefix + fileNamePart()
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hh-mm-ss-zzz"))
-        + QStringLiteral(".csv");
+    // A file of the same name (written in the same millisecond, or by
+    // someone else) is kept: the new one gets a number.
+    const QString fileName = freeFilePath(
+        m_directory + QLatin1Char('/') + namePrefix + fileNamePart()
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hh-mm-ss-zzz")) + QStringLiteral(".csv"));
+    // Written while a value is delivered: a failure is shown afterwards.
+    setFailuresReportedLater(true);
     writeFile(fileName);
+    setFailuresReportedLater(false);
 }
 
 } // namespace melix

@@ -1,11 +1,14 @@
 #include "MelixPlot/exportcurvedatabase.h"
 
+#include <MelixMain/wholefilewriter.h>
+
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTextStream>
+#include <QTimer>
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -109,20 +112,39 @@ QString ExportCurveDataBase::chooseExportFile()
     return name;
 }
 
+void ExportCurveDataBase::setFailuresReportedLater(bool later)
+{
+    m_failuresReportedLater = later;
+}
+
+void ExportCurveDataBase::reportFailure(bool critical, const QString &title, const QString &text) const
+{
+    const auto show = [critical, title, text] {
+        QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Warning, title, text,
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
+    if (m_failuresReportedLater)
+        QTimer::singleShot(0, QCoreApplication::instance(), show);
+    else
+        show();
+}
+
 qint64 ExportCurveDataBase::writeFile(const QString &fileName)
 {
     if (m_exportBlocked || m_curves.isEmpty() || !m_curves.first().second)
         return -1;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+    // The file takes the new contents only once all of them were written.
+    WholeFileWriter file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         m_exportBlocked = true;
-        QMessageBox::critical(nullptr, QObject::tr("File open error"),
-                              QObject::tr("Error opening file '%1': %2")
-                                  .arg(fileName, file.errorString()));
+        reportFailure(true, QObject::tr("File open error"),
+                      QObject::tr("Error opening file '%1': %2").arg(fileName, file.errorString()));
         return -1;
     }
 
-    QTextStream out(&file);
+    QTextStream out(file.device());
     out.setRealNumberNotation(QTextStream::SmartNotation);
     out.setRealNumberPrecision(8);
     const QString &sep = m_separator;
@@ -167,7 +189,13 @@ qint64 ExportCurveDataBase::writeFile(const QString &fileName)
         out << '\n';
     }
     out.flush();
-    file.close();
+    if (!file.commit()) {
+        // Like a file that did not open: this exporter writes nothing more.
+        m_exportBlocked = true;
+        reportFailure(false, QStringLiteral("Cannot write file"),
+                      QStringLiteral("Cannot write file %1: %2").arg(fileName, file.errorString()));
+        return -1;
+    }
     return QFileInfo(fileName).size();
 }
 

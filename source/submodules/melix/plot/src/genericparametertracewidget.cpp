@@ -3,6 +3,7 @@
 #include "MelixMain/logmessage.h"
 #include "MelixMain/melixsettings.h"
 #include "MelixMain/stylesheet.h"
+#include "MelixMain/wholefilewriter.h"
 #include "MelixNexal/nexalparameter.h"
 #include "MelixPlot/exportcurvedatadialog.h"
 #include "MelixPlot/initialsortorderrolesortingqlistwidgetitem.h"
@@ -17,6 +18,8 @@
 #include "MelixPlot/parameterovertimeupdater.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QListWidget>
@@ -667,7 +670,20 @@ void GenericParameterTraceWidget::_exportParameterTracePixmapToFile()
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     painter.end();
-    image.save(fileName, format.isEmpty() ? nullptr : format.toLatin1().constData(), 100);
+    // Encoded in memory first: the file takes the image only once it was
+    // produced and written whole.
+    const QByteArray imageFormat = (format.isEmpty() ? QFileInfo(fileName).suffix() : format).toLatin1();
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    if (!image.save(&buffer, imageFormat.constData(), 100) || encoded.isEmpty()) {
+        showCannotWriteFile(this, fileName,
+                            QStringLiteral("the format \"%1\" could not be written")
+                                .arg(QString::fromLatin1(imageFormat)));
+    } else if (!WholeFileWriter::writeFile(fileName, encoded, &error)) {
+        showCannotWriteFile(this, fileName, error);
+    }
 }
 
 } // namespace melix

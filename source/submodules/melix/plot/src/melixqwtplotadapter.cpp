@@ -10,16 +10,23 @@
 #include "MelixPlot/melixqwttimetracescaleengine.h"
 #include "MelixPlot/plotcanvasleftclickcontextmenuworkaroundeventfilterobject.h"
 
+#include <MelixMain/wholefilewriter.h>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QBrush>
+#include <QBuffer>
+#include <QColor>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QImageWriter>
 #include <QInputDialog>
 #include <QPalette>
 #include <QSizeF>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <qwt_date.h>
 #include <qwt_date_scale_draw.h>
@@ -630,12 +637,59 @@ void MelixQwtPlotAdapter::_exportImageToFileDialog()
         renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground, false);
         renderer.setLayoutFlag(QwtPlotRenderer::DefaultLayout, true);
 
+        // The image is made first, the chosen file takes it only once it was
+        // produced and written whole. A raster image is encoded in memory, so
+        // every byte of it is checked on its way to the file; the document
+        // formats are rendered into a scratch file by the plot library.
+        const QSizeF sizeMm(150, 100);
+        const int resolution = 150;
         const QPalette savedPalette = m_plot->palette();
         QPalette exportPalette;
         exportPalette.setBrush(QPalette::Window, QBrush(Qt::darkGray));
         m_plot->setPalette(exportPalette);
-        renderer.renderDocument(m_plot, fileName, format, QSizeF(150, 100), 150);
+        QByteArray encoded;
+        QString failure;
+        const QString documentFormat = format.toLower();
+        if (documentFormat != QLatin1String("pdf") && documentFormat != QLatin1String("ps")
+            && documentFormat != QLatin1String("svg")
+            && QImageWriter::supportedImageFormats().contains(format.toLatin1())) {
+            // The raster image the plot library's document rendering makes.
+            const double mmToInch = 1.0 / 25.4;
+            const QSize size = QRectF(QPointF(0, 0), sizeMm * mmToInch * resolution).toRect().size();
+            const int dotsPerMeter = qRound(resolution * mmToInch * 1000.0);
+            QImage image(size, QImage::Format_ARGB32);
+            image.setDotsPerMeterX(dotsPerMeter);
+            image.setDotsPerMeterY(dotsPerMeter);
+            image.fill(QColor(Qt::white).rgb());
+            renderer.renderTo(m_plot, image);
+            QBuffer buffer(&encoded);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, format.toLatin1().constData()))
+                encoded.clear();
+        } else {
+            QTemporaryDir scratch;
+            const QString rendered = scratch.filePath(QStringLiteral("image"));
+            if (scratch.isValid()) {
+                renderer.renderDocument(m_plot, rendered, format, sizeMm, resolution);
+                QFile image(rendered);
+                if (image.open(QIODevice::ReadOnly))
+                    encoded = image.readAll();
+            } else {
+                failure = scratch.errorString();
+            }
+        }
         m_plot->setPalette(savedPalette);
+
+        QString error;
+        if (!failure.isEmpty()) {
+            melix::showCannotWriteFile(nullptr, fileName, failure);
+        } else if (encoded.isEmpty()) {
+            // The plot library writes nothing for some formats it offers.
+            melix::showCannotWriteFile(
+                nullptr, fileName, QStringLiteral("the format \"%1\" could not be written").arg(format));
+        } else if (!melix::WholeFileWriter::writeFile(fileName, encoded, &error)) {
+            melix::showCannotWriteFile(nullptr, fileName, error);
+        }
     }
 
     emit exportDone();

@@ -4,6 +4,7 @@
 
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixMain/wholefilewriter.h>
 #include <MelixNexal/abstractsystem.h>
 
 #include <QAction>
@@ -482,14 +483,16 @@ void EditorDialog::_exportSlot()
     const QString text = ui->textEdit->toPlainText();
     if (!checkLatin1(text, QStringLiteral("exported")))
         return;
-    QFile file(fileName);
+    // An earlier file of that name keeps its contents unless the new ones
+    // were written whole.
+    melix::WholeFileWriter file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         tellBox(this, QMessageBox::Warning, QStringLiteral("Cannot open file"),
                 QStringLiteral("Cannot open file '%1'' for writing").arg(fileName));
         return;
     }
-    const QByteArray bytes = text.toLatin1();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    file.device()->write(text.toLatin1());
+    if (!file.commit()) {
         tellBox(this, QMessageBox::Warning, QStringLiteral("Cannot write file"),
                 QStringLiteral("Cannot write file '%1': %2").arg(fileName, file.errorString()));
     }

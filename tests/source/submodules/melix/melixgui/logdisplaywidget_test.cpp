@@ -7,6 +7,8 @@
 #include <MelixMain/logmessage.h>
 #include <MelixMain/logmessagedispatcher.h>
 
+#include "testpeer/unwritablefiles.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -248,14 +251,53 @@ TEST_F(LogSaveTest, CancelledDialogWritesNothing)
 
 TEST_F(LogSaveTest, FileThatCannotBeCreatedIsReported)
 {
-    const QString path = dir.filePath(QStringLiteral("missing/log.txt"));
-    furnituretest::MessageBoxAnswer box;
-    saveAs(path);
-    ASSERT_TRUE(box.done());
-    EXPECT_EQ(box.title, QStringLiteral("Save Log"));
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Failed to create ")));
-    EXPECT_TRUE(box.text.contains(QStringLiteral("missing/log.txt:\n\n"))) << box.text.toStdString();
-    EXPECT_FALSE(QFile::exists(path));
+    testpeer::ReadOnlyFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const QString &path : {dir.filePath(QStringLiteral("missing/log.txt")), folder.filePath(QStringLiteral("log.txt"))}) {
+        SCOPED_TRACE(path.toStdString());
+        furnituretest::MessageBoxAnswer box;
+        saveAs(path);
+        ASSERT_TRUE(box.done());
+        EXPECT_EQ(box.title, QStringLiteral("Save Log"));
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Failed to create ")));
+        EXPECT_TRUE(box.text.contains(QStringLiteral("log.txt:\n\n"))) << box.text.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+// A log that could not be written whole leaves the earlier file of the name.
+TEST_F(LogSaveTest, AFailedWriteKeepsTheEarlierLog)
+{
+    publish(LogMessage::Error, QStringLiteral("a record longer than the few bytes a file may grow to"));
+    const QString path = dir.filePath(QStringLiteral("log.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier log");
+    }
+    testpeer::ModalDialogHelper overwrite(
+        [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
+        [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && box->button(QMessageBox::Yes);
+        });
+    QString text;
+    testpeer::ModalDialogHelper failure(
+        [&](QWidget *w) {
+            text = static_cast<QMessageBox *>(w)->text();
+            static_cast<QMessageBox *>(w)->accept();
+        },
+        [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && !box->button(QMessageBox::Yes);
+        });
+    {
+        testpeer::FileSizeLimit limit(16);
+        saveAs(path);
+    }
+    ASSERT_TRUE(frameworktest::waitFor([&] { return failure.done(); }));
+    EXPECT_EQ(text, QStringLiteral("Failed to write to %1:\n\n%2").arg(path, qt_error_string(EFBIG)));
+    EXPECT_EQ(read(path), QStringLiteral("earlier log"));
 }
 
 TEST_F(LogSaveTest, FailedWriteIsReported)

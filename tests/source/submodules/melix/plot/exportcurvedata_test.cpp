@@ -5,6 +5,7 @@
 #include "MelixPlot/melixqwtnaninfexcludingdynamicplotcurve.h"
 
 #include "testpeer/modaldialoghelper.h"
+#include "testpeer/unwritablefiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <limits>
 #include <memory>
 
@@ -243,22 +246,95 @@ TEST(ExportCurveData, SeparatorFollowsTheEndingOfTheChosenName)
 TEST(ExportCurveData, UnopenableFileBlocksTheExporter)
 {
     QTemporaryDir dir;
+    testpeer::ReadOnlyFolder readOnly;
+    ASSERT_TRUE(readOnly.isValid());
     CurvePlot plot;
-    Writer writer(false);
-    writer.setCurves({{QStringLiteral("A"), plot.a}});
-    const QString bad = dir.filePath(QStringLiteral("missing/x.csv"));
+    for (const QString &bad : {dir.filePath(QStringLiteral("missing/x.csv")), readOnly.filePath(QStringLiteral("x.csv"))}) {
+        SCOPED_TRACE(bad.toStdString());
+        Writer writer(false);
+        writer.setCurves({{QStringLiteral("A"), plot.a}});
+        BoxSeen seen;
+        auto helper = answerMessageBox(&seen);
+        EXPECT_EQ(writer.writeFile(bad), -1);
+        ASSERT_TRUE(helper->done());
+        EXPECT_EQ(seen.title, QStringLiteral("File open error"));
+        EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Error opening file '%1': ").arg(bad)));
+        EXPECT_GT(seen.text.size(), QStringLiteral("Error opening file '%1': ").arg(bad).size());
+        EXPECT_EQ(seen.icon, QMessageBox::Critical);
+        EXPECT_FALSE(seen.hadParent);
+        EXPECT_TRUE(writer.exportBlocked());
+        EXPECT_FALSE(QFile::exists(bad));
+        // Blocked for good, silently.
+        EXPECT_EQ(writer.writeFile(dir.filePath(QStringLiteral("ok.csv"))), -1);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ok.csv"))));
+    }
+}
+
+// A write the disk does not take in full is a failure: no size, a "Cannot
+// write file" box with the system's reason, an earlier file of the name as
+// it was, and the exporter blocked as after a file that did not open.
+TEST(ExportCurveData, AFailedWriteIsReportedAndKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    CurvePlot plot;
+    const QString earlier = dir.filePath(QStringLiteral("earlier.csv"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier export");
+    }
+    struct Case
+    {
+        QString path;
+        rlim_t sizeLimit; // 0: none
+        QString reason;
+    };
+    const Case cases[] = {{testpeer::fullDevicePath(), 0, qt_error_string(ENOSPC)},
+                          {earlier, 16, qt_error_string(EFBIG)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Writer writer(false);
+        writer.setCurves({{QStringLiteral("A"), plot.a}, {QStringLiteral("B"), plot.b}});
+        BoxSeen seen;
+        auto helper = answerMessageBox(&seen);
+        qint64 size = 0;
+        {
+            std::unique_ptr<testpeer::FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit = std::make_unique<testpeer::FileSizeLimit>(c.sizeLimit);
+            size = writer.writeFile(c.path);
+        }
+        EXPECT_EQ(size, -1);
+        ASSERT_TRUE(helper->done());
+        EXPECT_EQ(seen.title, QStringLiteral("Cannot write file"));
+        EXPECT_EQ(seen.text, QStringLiteral("Cannot write file %1: %2").arg(c.path, c.reason));
+        EXPECT_EQ(seen.icon, QMessageBox::Warning);
+        EXPECT_TRUE(writer.exportBlocked());
+    }
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("earlier export"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"earlier.csv"});
+}
+
+TEST(ExportCurveData, AnExportThatFailedReportsNoSuccess)
+{
+    QTemporaryDir dir;
+    CurvePlot plot;
+    melix::ExportCurveData exporter({plot.a, plot.b}, [](QwtPlotItem *) { return true; });
+    const QString path = dir.filePath(QStringLiteral("chosen.csv"));
+    auto chooser = answerFileChooser(path);
     BoxSeen seen;
-    auto helper = answerMessageBox(&seen);
-    EXPECT_EQ(writer.writeFile(bad), -1);
-    ASSERT_TRUE(helper->done());
-    EXPECT_EQ(seen.title, QStringLiteral("File open error"));
-    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Error opening file '%1': ").arg(bad)));
-    EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_FALSE(seen.hadParent);
-    EXPECT_TRUE(writer.exportBlocked());
-    // Blocked for good, silently.
-    EXPECT_EQ(writer.writeFile(dir.filePath(QStringLiteral("ok.csv"))), -1);
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ok.csv"))));
+    auto box = answerMessageBox(&seen);
+    qint64 size = 0;
+    {
+        testpeer::FileSizeLimit limit(16);
+        size = exporter.exportToChosenFile();
+    }
+    EXPECT_EQ(size, -1);
+    ASSERT_TRUE(box->done());
+    EXPECT_EQ(seen.title, QStringLiteral("Cannot write file"));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(ExportCurveData, DirectoryExportWithGeneratedName)
@@ -291,6 +367,64 @@ TEST(ExportCurveData, DirectoryExportWithGeneratedName)
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("p2_Time_(s)_.._up_Signal_B_*")},
                                            QDir::Files).size() == 1)
         << QDir(dir.path()).entryList(QDir::Files).join(',').toStdString();
+}
+
+// The directory export runs while a value is delivered: its failure box
+// comes from the event loop after the write returned, and the export writes
+// nothing more.
+TEST(ExportCurveData, ADirectoryExportReportsItsFailureAfterReturning)
+{
+    testpeer::ReadOnlyFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    CurvePlot plot;
+    melix::ExportCurveData exporter({plot.a}, [](QwtPlotItem *) { return true; });
+    auto chooser = answerFileChooser(folder.path());
+    ASSERT_TRUE(exporter.chooseExportDirectory());
+    BoxSeen seen;
+    auto box = answerMessageBox(&seen);
+    exporter.writeCsvFile(QStringLiteral("pre_"));
+    EXPECT_FALSE(box->done()) << "no box inside the write";
+    EXPECT_TRUE(exporter.exportBlocked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->done(); }, 10000));
+    EXPECT_EQ(seen.title, QStringLiteral("File open error"));
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Error opening file '%1/pre_").arg(folder.path())))
+        << seen.text.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A file of the generated name is kept; the new one is numbered. The name
+// is made of the time to the millisecond, so every name of the next seconds
+// is taken before the export runs.
+TEST(ExportCurveData, ADirectoryExportKeepsAFileOfTheSameName)
+{
+    QTemporaryDir dir;
+    CurvePlot plot;
+    melix::ExportCurveData exporter({plot.a}, [](QwtPlotItem *) { return true; });
+    auto chooser = answerFileChooser(dir.path());
+    ASSERT_TRUE(exporter.chooseExportDirectory());
+    exporter.writeCsvFile(QStringLiteral("pre_"));
+    const QStringList first = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(first.size(), 1);
+    const QString part = first.first().left(first.first().size() - QStringLiteral("yyMMdd_hh-mm-ss-zzz.csv").size());
+    ASSERT_TRUE(QFile::remove(dir.filePath(first.first())));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const int taken = 5000;
+    for (int ms = 0; ms < taken; ++ms) {
+        QFile file(dir.filePath(part + now.addMSecs(ms).toString(QStringLiteral("yyMMdd_hh-mm-ss-zzz")) + ".csv"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    }
+    exporter.writeCsvFile(QStringLiteral("pre_"));
+    ASSERT_LT(QDateTime::currentDateTime(), now.addMSecs(taken)) << "the export ran after the names taken";
+    const QStringList numbered = QDir(dir.path()).entryList({part + QStringLiteral("*-??? (2).csv")}, QDir::Files);
+    ASSERT_EQ(numbered.size(), 1) << QDir(dir.path()).entryList(QDir::Files).size();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), taken + 1);
+    EXPECT_GT(QFileInfo(dir.filePath(numbered.first())).size(), 0);
+    // The files that were there are empty still.
+    qint64 earlier = 0;
+    for (const QFileInfo &file : QDir(dir.path()).entryInfoList(QDir::Files))
+        earlier += file.fileName() == numbered.first() ? 0 : file.size();
+    EXPECT_EQ(earlier, 0);
 }
 
 TEST(ExportCurveData, FilterAndMissingCurves)

@@ -12,7 +12,10 @@
 #include "plottestsupport.h"
 #include "tracetestsupport.h"
 
+#include "testpeer/unwritablefiles.h"
+
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QListWidget>
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -464,6 +468,55 @@ TEST_F(TraceWidget, SnapshotRendersTheWholeWidget)
     ASSERT_TRUE(waitFor([&] { return QFile::exists(path); }));
     const QImage image(path);
     EXPECT_EQ(image.size(), widget->size());
+}
+
+TEST_F(TraceWidget, ASnapshotThatCannotBeWrittenKeepsTheEarlierFile)
+{
+    QTemporaryDir dir;
+    build(threeEntries());
+    const QString path = dir.filePath(QStringLiteral("snapshot.png"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier snapshot");
+    }
+    ModalDialogHelper chooser(
+        [&](QWidget *f) {
+            static_cast<QFileDialog *>(f)->selectFile(path);
+            static_cast<QDialog *>(f)->accept();
+        },
+        ModalDialogHelper::ofType<QFileDialog>());
+    // The file dialog asks before it replaces the file: yes.
+    ModalDialogHelper replace(
+        [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
+        [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && box->button(QMessageBox::Yes);
+        });
+    QString text;
+    ModalDialogHelper failure(
+        [&](QWidget *w) {
+            text = static_cast<QMessageBox *>(w)->text();
+            static_cast<QMessageBox *>(w)->accept();
+        },
+        [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && !box->button(QMessageBox::Yes);
+        });
+    bool menuShown = false;
+    bool reported = false;
+    {
+        testpeer::FileSizeLimit limit(64);
+        menuShown = withCanvasMenu([](QMenu *menu) { clickEntry(menu, QStringLiteral("Export Snapshot")); });
+        reported = waitFor([&] { return failure.done(); });
+    }
+    ASSERT_TRUE(menuShown);
+    ASSERT_TRUE(reported);
+    EXPECT_TRUE(replace.done());
+    EXPECT_EQ(text, QStringLiteral("Cannot write file %1: %2").arg(path, qt_error_string(EFBIG)));
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier snapshot"));
 }
 
 TEST_F(TraceWidget, AddingAndRemovingParametersRebuildsTheCurves)

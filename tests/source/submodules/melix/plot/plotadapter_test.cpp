@@ -4,10 +4,14 @@
 #include "MelixPlot/melixqwtlinearscaleengine.h"
 #include "MelixPlot/melixqwtplotadapter.h"
 
+#include "testpeer/unwritablefiles.h"
+
 #include <QColor>
 #include <QCursor>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QPalette>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +21,8 @@
 #include <qwt_text.h>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace plottest;
 
@@ -708,6 +714,74 @@ TEST_F(ImageExport, PdfFilterWritesAPdf)
         static_cast<QDialog *>(dialog)->accept();
     });
     EXPECT_TRUE(head(path, 5).startsWith("%PDF")) << head(path, 16).constData();
+}
+
+// "ps" is offered, but the plot library writes nothing for it: a box says
+// that the format could not be written, and no file appears.
+TEST_F(ImageExport, AFormatThatProducesNothingIsReported)
+{
+    QSignalSpy done(plot.plotAdapter(), &MelixQwtPlotAdapter::exportDone);
+    const QString path = dir.filePath(QStringLiteral("plot.ps"));
+    QString title;
+    QString text;
+    testpeer::ModalDialogHelper box(
+        [&](QWidget *w) {
+            title = w->windowTitle();
+            text = static_cast<QMessageBox *>(w)->text();
+            static_cast<QMessageBox *>(w)->accept();
+        },
+        testpeer::ModalDialogHelper::ofType<QMessageBox>());
+    exportThroughMenu([&](QFileDialog *dialog) {
+        dialog->selectNameFilter(QStringLiteral("ps(*.ps)"));
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    ASSERT_TRUE(box.done());
+    EXPECT_EQ(title, QStringLiteral("Cannot write file"));
+    EXPECT_EQ(text, QStringLiteral("Cannot write file %1: the format \"ps\" could not be written").arg(path));
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// An image the disk does not take whole is reported, and an earlier file of
+// the name keeps what it held.
+TEST_F(ImageExport, AFailedWriteKeepsTheEarlierImage)
+{
+    const QString path = dir.filePath(QStringLiteral("plot.png"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier image");
+    }
+    // The file dialog asks before it replaces the file: yes.
+    testpeer::ModalDialogHelper replace(
+        [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
+        [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && box->button(QMessageBox::Yes);
+        });
+    QString text;
+    testpeer::ModalDialogHelper failure(
+        [&](QWidget *w) {
+            text = static_cast<QMessageBox *>(w)->text();
+            static_cast<QMessageBox *>(w)->accept();
+        },
+        [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && !box->button(QMessageBox::Yes);
+        });
+    {
+        testpeer::FileSizeLimit limit(64);
+        exportThroughMenu([&](QFileDialog *dialog) {
+            dialog->selectNameFilter(QStringLiteral("png(*.png)"));
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    }
+    EXPECT_TRUE(replace.done());
+    ASSERT_TRUE(failure.done());
+    EXPECT_EQ(text, QStringLiteral("Cannot write file %1: %2").arg(path, qt_error_string(EFBIG)));
+    EXPECT_EQ(head(path, 64), QByteArray("earlier image"));
 }
 
 TEST_F(ImageExport, CancelledChooserRendersNothingButStillReportsDone)

@@ -11,6 +11,7 @@
 #include <MelixNexal/nexalcommand.h>
 
 #include "testpeer/modaldialoghelper.h"
+#include "testpeer/unwritablefiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -384,6 +386,36 @@ TEST_F(EditorDialogTest, AFileThatCannotBeOpenedIsReported)
     EXPECT_TRUE(cannot.text.endsWith(QStringLiteral("no-such-folder/script.scm'' for writing")))
         << cannot.text.toStdString();
     EXPECT_EQ(textEdit(*dialog)->toPlainText(), kScriptText);
+}
+
+// An export that could not be written whole says so and leaves the earlier
+// file of the name as it was.
+TEST_F(EditorDialogTest, AFailedExportKeepsTheEarlierFile)
+{
+    auto dialog = makeDialog();
+    ASSERT_TRUE(showLoaded(*dialog));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("script.scm"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("(earlier)\n#\n");
+    }
+    std::unique_ptr<ModalDialogHelper> file(chooseFile(path));
+    // The file dialog asks before it replaces the file.
+    BoxAnswer replace(QStringLiteral("Export file"), QMessageBox::Yes);
+    BoxAnswer cannot(QStringLiteral("Cannot write file"), QMessageBox::Ok);
+    {
+        testpeer::FileSizeLimit limit(4);
+        pushButton(*dialog, "pushButton_export")->click();
+    }
+    ASSERT_TRUE(file->done());
+    EXPECT_TRUE(replace.done());
+    ASSERT_TRUE(cannot.done());
+    EXPECT_EQ(cannot.text, QStringLiteral("Cannot write file '%1': %2").arg(path, qt_error_string(EFBIG)));
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("(earlier)\n#\n"));
 }
 
 TEST_F(EditorDialogTest, CancelAsksToSaveAModifiedText)

@@ -26,6 +26,10 @@ public:
     qint64 exportToChosenFile();
     // False (and every later write refused) when the choice was cancelled.
     bool chooseExportDirectory();
+    // A file in the export's directory named prefix, fileNamePart and the
+    // time; an existing file of that name is kept and the new one numbered
+    // " (2)", " (3)" ... before ".csv". Nothing is reported on success; a
+    // failure is reported from the event loop and blocks the export.
     void writeCsvFile(const QString &namePrefix);
 
     // The name part of writeCsvFile for the current curves.
