@@ -37,11 +37,9 @@ inline QByteArray seed(const char *fuzzer, const char *name)
     return file.readAll();
 }
 
-enum class Cuts { No, Every };
-
-// Every seed of the fuzzer (at least five) keeps the rules, and with
-// Cuts::Every so does every cut of it (the seed up to each of its bytes).
-inline void expectSeedsKeepTheRules(const char *fuzzer, const Check &rules, Cuts cuts = Cuts::No)
+// Runs `test` on every seed of the fuzzer, in name order; a corpus of fewer
+// than five seeds fails.
+inline void forEachSeed(const char *fuzzer, const std::function<void(const QByteArray &)> &test)
 {
     const QDir seeds = folder(fuzzer);
     const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
@@ -50,13 +48,23 @@ inline void expectSeedsKeepTheRules(const char *fuzzer, const Check &rules, Cuts
         SCOPED_TRACE(name.toStdString());
         QFile file(seeds.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray input = file.readAll();
+        test(file.readAll());
+    }
+}
+
+enum class Cuts { No, Every };
+
+// Every seed of the fuzzer keeps the rules, and with Cuts::Every so does
+// every cut of it (the seed up to each of its bytes).
+inline void expectSeedsKeepTheRules(const char *fuzzer, const Check &rules, Cuts cuts = Cuts::No)
+{
+    forEachSeed(fuzzer, [&](const QByteArray &input) {
         EXPECT_EQ(check(rules, input), std::string());
         if (cuts == Cuts::Every) {
             for (int cut = 0; cut < input.size(); ++cut)
                 EXPECT_EQ(check(rules, input.left(cut)), std::string()) << "cut at " << cut;
         }
-    }
+    });
 }
 
 } // namespace fuzzcorpus

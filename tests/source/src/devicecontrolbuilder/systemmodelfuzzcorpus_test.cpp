@@ -1,10 +1,8 @@
 // The system-model fuzzer's seeds and rules as ordinary test cases.
 
+#include "fuzzcorpus.h"
 #include "logcapture.h"
 #include "systemmodelfuzzcheck.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,21 +10,12 @@ namespace {
 
 std::string check(const QByteArray &input)
 {
-    return fuzzcheck::checkSystemModelInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
-                                            static_cast<std::size_t>(input.size()));
+    return fuzzcorpus::check(fuzzcheck::checkSystemModelInput, input);
 }
 
 TEST(SystemModelFuzzCorpus, SeedsKeepTheRules)
 {
-    const QDir seeds(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_system_model"));
-    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
-    ASSERT_GE(names.size(), 5);
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toStdString());
-        QFile file(seeds.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(check(file.readAll()), std::string());
-    }
+    fuzzcorpus::expectSeedsKeepTheRules("fuzz_qt_system_model", fuzzcheck::checkSystemModelInput);
 }
 
 TEST(SystemModelFuzzCorpus, RulesHoldForEveryUserLevelAndFitting)

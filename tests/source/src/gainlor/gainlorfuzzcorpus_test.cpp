@@ -1,10 +1,8 @@
 // The tuning-program fuzzer's seeds and rules as ordinary test cases, and the
 // notifications its seeds hold.
 
+#include "fuzzcorpus.h"
 #include "gainlorfuzzcheck.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -12,15 +10,12 @@ namespace {
 
 QByteArray seed(const char *name)
 {
-    QFile file(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_gainlor_frames/") + QString::fromLatin1(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
+    return fuzzcorpus::seed("fuzz_qt_gainlor_frames", name);
 }
 
 std::string check(const QByteArray &input)
 {
-    return fuzzcheck::checkGainlorInput(reinterpret_cast<const std::uint8_t *>(input.constData()),
-                                        static_cast<std::size_t>(input.size()));
+    return fuzzcorpus::check(fuzzcheck::checkGainlorInput, input);
 }
 
 // The payloads of a stream (without the piece-size byte), in order, up to
@@ -40,19 +35,12 @@ QList<QByteArray> payloadsOf(QByteArray stream)
 
 TEST(GainlorFuzzCorpus, SeedsKeepTheRules)
 {
-    const QDir seeds(QStringLiteral(MELIX_FUZZ_CORPUS_DIR "/fuzz_qt_gainlor_frames"));
-    const QStringList names = seeds.entryList(QDir::Files, QDir::Name);
-    ASSERT_GE(names.size(), 5);
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toStdString());
-        QFile file(seeds.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray input = file.readAll();
+    fuzzcorpus::forEachSeed("fuzz_qt_gainlor_frames", [](const QByteArray &input) {
         EXPECT_EQ(check(input), std::string());
         // The stream arriving byte by byte and in one piece.
         for (const char piece : {'\x00', '\xff'})
             EXPECT_EQ(check(piece + input.mid(1)), std::string());
-    }
+    });
 }
 
 TEST(GainlorFuzzCorpus, SeedsHoldWhatTheirNamesSay)
