@@ -7,12 +7,17 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
+#include <utility>
 
 MelixQwtPiecewiseDynamicPlotCurve::MelixQwtPiecewiseDynamicPlotCurve(int capacity,
                                                                      const QString &title)
     : MelixQwtDynamicPlotCurve(capacity, title)
     , m_invalid(capacity)
+    , m_extremes(capacity)
 {
 }
 
@@ -20,24 +25,45 @@ MelixQwtPiecewiseDynamicPlotCurve::~MelixQwtPiecewiseDynamicPlotCurve() = defaul
 
 void MelixQwtPiecewiseDynamicPlotCurve::appendSampleUnchecked(double x, double y)
 {
-    m_invalid.sampleAppended(isSampleValid(x, y));
+    const bool valid = isSampleValid(x, y);
+    m_invalid.sampleAppended(valid);
+    m_extremes.append(x, y, valid);
     MelixQwtDynamicPlotCurve::appendSampleUnchecked(x, y);
 }
 
 void MelixQwtPiecewiseDynamicPlotCurve::clearSamples()
 {
     m_invalid.clear();
+    m_extremes.clear();
     MelixQwtDynamicPlotCurve::clearSamples();
 }
 
 bool MelixQwtPiecewiseDynamicPlotCurve::setCapacity(int capacity)
 {
-    // The ranges follow only a change the buffers made, so both always
-    // describe the same samples.
+    if (capacity == this->capacity())
+        return true;
+    // The ranges and the extremes follow only a change the buffers made, so
+    // all three always describe the same samples.
+    std::unique_ptr<SampleExtremesPyramid> extremes;
+    try {
+        extremes.reset(new SampleExtremesPyramid(capacity));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
     if (!MelixQwtDynamicPlotCurve::setCapacity(capacity))
         return false;
     m_invalid.setCapacity(capacity);
+    const double *xs = heldX();
+    const double *ys = heldY();
+    for (int i = 0; i < sampleCount(); ++i)
+        extremes->append(xs[i], ys[i], isSampleValid(xs[i], ys[i]));
+    m_extremes = std::move(*extremes);
     return true;
+}
+
+qint64 MelixQwtPiecewiseDynamicPlotCurve::oldestNumber() const
+{
+    return m_extremes.appended() - sampleCount();
 }
 
 const InvalidSampleRanges &MelixQwtPiecewiseDynamicPlotCurve::invalidSampleRanges() const
@@ -64,18 +90,42 @@ QRectF MelixQwtPiecewiseDynamicPlotCurve::boundingRect() const
     const QwtSeriesData<QPointF> *series = data();
     if (!series || series->size() == 0)
         return QwtPlotSeriesItem::boundingRect();
+    // The bounds of the runs of valid samples in view, united: a run of one
+    // sample is a point without extent, which counts only when there is no
+    // longer run, and then only the newest such point.
     const int offset = windowOffset();
     const int count = static_cast<int>(series->size());
-    QRectF bounds;
-    bool anyRun = false;
-    m_invalid.beginSegments(offset, offset + count - 1);
-    for (auto run = m_invalid.nextSegment(); run.first >= 0; run = m_invalid.nextSegment()) {
-        anyRun = true;
-        bounds = bounds.united(qwtBoundingRect(*series, run.first - offset, run.second - offset));
+    const qint64 oldest = oldestNumber();
+    const qint64 first = oldest + offset;
+    const qint64 last = first + count - 1;
+    const double *xs = heldX();
+    const double *ys = heldY();
+    const auto valid = [&](qint64 k) {
+        const qint64 i = k - oldest;
+        return isSampleValid(xs[i], ys[i]);
+    };
+    SampleExtremes extremes;
+    if (count >= 2) {
+        // The blocks count a sample beside a valid neighbour, which for the
+        // two samples at the ends of the view may lie outside it.
+        if (valid(first) && valid(first + 1))
+            extremes.add(xs[first - oldest], ys[first - oldest]);
+        if (count >= 3) {
+            extremes.add(m_extremes.extremes(first + 1, last - 1, [&](qint64 k, double &x, double &y) {
+                x = xs[k - oldest];
+                y = ys[k - oldest];
+                return valid(k) && (valid(k - 1) || valid(k + 1));
+            }));
+        }
+        if (valid(last) && valid(last - 1))
+            extremes.add(xs[last - oldest], ys[last - oldest]);
     }
-    if (!anyRun)
-        return QRectF(1.0, 1.0, -2.0, -2.0);
-    return bounds;
+    if (!extremes.isEmpty())
+        return QRectF(QPointF(extremes.xMin, extremes.yMin), QPointF(extremes.xMax, extremes.yMax));
+    const int single = m_invalid.lastValidAtOrBefore(offset + count - 1);
+    if (single >= offset)
+        return QRectF(xs[single], ys[single], 0.0, 0.0);
+    return QRectF(1.0, 1.0, -2.0, -2.0);
 }
 
 void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtScaleMap &xMap,
