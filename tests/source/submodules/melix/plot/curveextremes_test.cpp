@@ -1,5 +1,5 @@
-// The extremes' blocks of the piecewise dynamic curve, and the bounds that
-// come from them, against every sample.
+// The extremes' blocks of the piecewise dynamic curve, and the bounds and the
+// drawing that come from them, against every sample.
 
 #include "MelixPlot/melixqwtnaninfexcludingdynamicplotcurve.h"
 #include "MelixPlot/sampleextremespyramid.h"
@@ -322,6 +322,259 @@ TEST(CurveExtremes, BoundsFollowCapacityChangesAndClearing)
     EXPECT_EQ(curve.boundingRect(), QRectF(1.0, 5.0, 0.0, 0.0));
     curve.appendSample(2.0, -5.0);
     EXPECT_EQ(curve.boundingRect(), QRectF(QPointF(1.0, -5.0), QPointF(2.0, 5.0)));
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+// A paint device that records the polylines painted on it. As a raster
+// device it gets points aligned to pixels; as a vector (PDF) device exact ones.
+class PolylineRecorder : public QPaintDevice
+{
+public:
+    PolylineRecorder(int width, int height, bool vector)
+        : m_engine(vector ? QPaintEngine::Pdf : QPaintEngine::User)
+        , m_width(width)
+        , m_height(height)
+    {
+    }
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const std::vector<QPolygonF> &polylines() const { return m_engine.polylines; }
+    void clear() { m_engine.polylines.clear(); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_width;
+        case PdmHeight:
+            return m_height;
+        case PdmWidthMM:
+            return m_width / 4;
+        case PdmHeightMM:
+            return m_height / 4;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDevicePixelRatio:
+        case PdmDevicePixelRatioScaled:
+            return metric == PdmDevicePixelRatio ? 1 : int(devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(Type type)
+            : QPaintEngine(QPaintEngine::AllFeatures)
+            , m_type(type)
+        {
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+        {
+            if (mode == PolylineMode)
+                polylines.emplace_back(QVector<QPointF>(points, points + count));
+        }
+        Type type() const override { return m_type; }
+
+        std::vector<QPolygonF> polylines;
+
+    private:
+        Type m_type;
+    };
+
+    mutable Engine m_engine;
+    int m_width;
+    int m_height;
+};
+
+// The picture of a polyline: per pixel column its first point, its lowest
+// and highest y, and its last point, column by column.
+struct Column
+{
+    double column;
+    QPointF first;
+    double top;
+    double bottom;
+    QPointF last;
+
+    bool operator==(const Column &o) const
+    {
+        return column == o.column && first == o.first && top == o.top && bottom == o.bottom && last == o.last;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Column &c)
+{
+    return out << "column " << c.column << ": first (" << c.first.x() << ", " << c.first.y() << ") y "
+               << c.top << ".." << c.bottom << " last (" << c.last.x() << ", " << c.last.y() << ")";
+}
+
+std::vector<std::vector<Column>> picture(const std::vector<QPolygonF> &polylines)
+{
+    std::vector<std::vector<Column>> columns;
+    for (const QPolygonF &polyline : polylines) {
+        std::vector<Column> line;
+        for (const QPointF &p : polyline) {
+            const double column = std::floor(p.x());
+            if (line.empty() || line.back().column != column) {
+                line.push_back({column, p, p.y(), p.y(), p});
+                continue;
+            }
+            Column &c = line.back();
+            c.top = std::min(c.top, p.y());
+            c.bottom = std::max(c.bottom, p.y());
+            c.last = p;
+        }
+        columns.push_back(std::move(line));
+    }
+    return columns;
+}
+
+struct View
+{
+    int width;
+    int height;
+    double x0;
+    double x1;
+};
+
+std::vector<QPolygonF> drawnPolylines(PolylineRecorder &device, const View &view,
+                                      const std::function<void(QPainter &, const QwtScaleMap &,
+                                                               const QwtScaleMap &, const QRectF &)> &draw)
+{
+    device.clear();
+    QwtScaleMap xMap;
+    xMap.setPaintInterval(0, view.width);
+    xMap.setScaleInterval(view.x0, view.x1);
+    QwtScaleMap yMap;
+    yMap.setPaintInterval(view.height, 0);
+    yMap.setScaleInterval(-1.5, 1.5);
+    QPainter painter(&device);
+    draw(painter, xMap, yMap, QRectF(0, 0, view.width, view.height));
+    painter.end();
+    return device.polylines();
+}
+
+// Draws the curve's shown samples as a plain Qwt curve would, run by run,
+// every sample and without clipping, beside the curve's own drawing, and
+// compares the pictures column by column. Returns the number of points the
+// curve drew.
+int expectThePlainPicture(const MelixQwtNanInfExcludingDynamicPlotCurve &curve, const View &view,
+                           bool vector, const char *what)
+{
+    SCOPED_TRACE(what);
+    SCOPED_TRACE(vector ? "vector" : "raster");
+    const std::vector<Sample> s = shown(curve);
+    QVector<double> xs;
+    QVector<double> ys;
+    xs.reserve(int(s.size()));
+    ys.reserve(int(s.size()));
+    for (const Sample &p : s) {
+        xs.append(p.x);
+        ys.append(p.y);
+    }
+    QwtPlotCurve plain;
+    plain.setPaintAttribute(QwtPlotCurve::ClipPolygons, false);
+    plain.setRawSamples(xs.constData(), ys.constData(), xs.size());
+
+    PolylineRecorder device(view.width, view.height, vector);
+    const auto expected = picture(drawnPolylines(
+        device, view, [&](QPainter &painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &rect) {
+            for (const auto &run : validRuns(s))
+                plain.drawSeries(&painter, xMap, yMap, rect, run.first, run.second);
+        }));
+    const std::vector<QPolygonF> drawn = drawnPolylines(
+        device, view, [&](QPainter &painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &rect) {
+            curve.draw(&painter, xMap, yMap, rect);
+        });
+    int points = 0;
+    for (const QPolygonF &polyline : drawn)
+        points += polyline.size();
+    const auto actual = picture(drawn);
+    EXPECT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+        EXPECT_EQ(actual[i].size(), expected[i].size()) << "polyline " << i;
+        for (size_t c = 0; c < std::min(actual[i].size(), expected[i].size()); ++c) {
+            if (!(actual[i][c] == expected[i][c])) {
+                ADD_FAILURE() << "polyline " << i << " drawn " << actual[i][c] << ", every sample "
+                              << expected[i][c];
+                return points;
+            }
+        }
+    }
+    return points;
+}
+
+TEST(CurveExtremes, DrawingIsThePictureOfEverySample)
+{
+    struct Case
+    {
+        int capacity;
+        int width;
+        double gapChance;
+    };
+    // Up to 7.2 million samples (ten hours at 200 Hz) in 1000 columns; 1000
+    // samples in 1000 columns (drawn sample by sample) and in 100 (several a
+    // column); one and two samples. Gaps are rare enough for long runs, which
+    // are drawn from the blocks, except in the tiny curves.
+    const std::vector<Case> cases = {{1, 1000, 0.3},    {2, 1000, 0.3},       {1000, 1000, 0.01},
+                                     {1000, 100, 0.01}, {100000, 997, 0.0003}, {7200000, 1000, 4e-6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.capacity);
+        for (const unsigned seed : {11u, 12u, 13u}) {
+            if (c.capacity > 100000 && seed != 11u)
+                continue;
+            // More samples than the curve holds, so that the oldest dropped
+            // out at an offset to the blocks.
+            const int appended = c.capacity + c.capacity / 3 + 5;
+            const std::vector<Sample> s = traceSamples(appended, seed, c.gapChance);
+            MelixQwtNanInfExcludingDynamicPlotCurve curve(c.capacity);
+            // Sparse runs are drawn by Qwt, which clips them to the canvas
+            // unless told not to; the pictures compared include what lies
+            // beyond the canvas.
+            curve.setPaintAttribute(QwtPlotCurve::ClipPolygons, false);
+            for (const Sample &p : s)
+                curve.appendSample(p.x, p.y);
+            double start = curve.lastX();
+            for (const Sample &p : shown(curve)) {
+                if (!std::isnan(p.x)) {
+                    start = p.x;
+                    break;
+                }
+            }
+            const double width = std::max(10.0, curve.lastX() - start);
+            for (const bool vector : {false, true}) {
+                // Exact points are drawn alike at every size; the largest
+                // curve is drawn once, on pixels.
+                if (vector && c.capacity > 100000)
+                    continue;
+                const int points =
+                    expectThePlainPicture(curve, {c.width, 600, start, start + width}, vector, "all shown");
+                // Long runs are drawn through at most four points a column.
+                if (c.capacity >= 100000) {
+                    EXPECT_LT(points, 10 * c.width);
+                }
+                if (c.capacity < 1000)
+                    continue;
+                // An interval inside: the samples of its edges lie beyond the canvas.
+                curve.setAxisScale(QwtPlot::xBottom, start + 0.3 * width, start + 0.7 * width);
+                expectThePlainPicture(curve, {c.width, 600, start + 0.3 * width, start + 0.7 * width},
+                                      vector, "interval");
+                curve.setAxisScaleLatest(QwtPlot::xBottom, 0.0);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 // widens an auto-scaled axis. Subclasses say what is invalid.
 //
 // Beside the samples it keeps their extremes in blocks (a min/max pyramid),
-// so that the bounds of a long curve cost about as much as a short one's.
+// so that bounding and drawing a long curve cost about as much as a short
+// one: the bounds come from the blocks, and a run much denser than the pixels
+// it spans is drawn from the extremes of the blocks in each pixel column.
 class MelixQwtPiecewiseDynamicPlotCurve : public MelixQwtDynamicPlotCurve
 {
 public:
