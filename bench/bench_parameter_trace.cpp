@@ -10,6 +10,12 @@
 //    scripted controller, pushed at their subscription interval and sampled
 //    every 0.5 s, 10 of them drawn, every curve holding 10 hours of history.
 //    Target: below 3 % of one core.
+// 4. Side by side in one run, each iteration timing both: the replot of an
+//    auto-scaled trace plot whose one curve holds 7,200,000 samples (10 hours
+//    at 200 Hz, all shown) beside one holding 2,000 (target: at most 2 times),
+//    and appending to a full 7,200,000-sample curve beside a full 3,600-sample
+//    one (target: at most 1.2 times). "ratio" is the large over the small;
+//    five repetitions give its min, median and max.
 
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcontroller.h>
@@ -18,6 +24,7 @@
 #include <MelixPlot/melixplot.h>
 #include <MelixPlot/melixqwtnaninfexcludingdynamicplotcurve.h>
 #include <MelixPlot/melixqwtplotadapter.h>
+#include <MelixPlot/melixqwtscaledrawdecimalsadjustedtorange.h>
 #include <MelixPlot/memorydepthdialog.h>
 #include <MelixPlot/parameterovertimehandler.h>
 #include <MelixPlot/parameterovertimeupdater.h>
@@ -36,10 +43,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_grid.h>
 #include <qwt_scale_map.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -122,6 +132,198 @@ void BM_Draw600Alone(benchmark::State &state)
     drawCurve(state, curve, total - 600, total - 1);
 }
 BENCHMARK(BM_Draw600Alone)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// Large curves beside small ones
+
+double minimum(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double maximum(const std::vector<double> &v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+// A trace sample at 200 Hz: a slow wave with noise, and a gap of 20 samples
+// every 100,000 (a parameter that was briefly unavailable).
+constexpr double kSampleMs = 5.0;
+
+double traceValue(long long i)
+{
+    if (i % 100000 >= 99980)
+        return std::nan("");
+    return std::sin(double(i) * 1e-4) + 0.2 * std::sin(double(i) * 1.7);
+}
+
+// A plot as the parameter trace shows one: time axis at the bottom, the left
+// axis auto-scaled, a grid, and one curve showing all its samples. The canvas
+// paints at once on replot, as it does at the next update otherwise.
+class TracePlot
+{
+public:
+    explicit TracePlot(int samples)
+    {
+        m_plot.plotAdapter()->setTimeAxis(QwtPlot::xBottom);
+        m_plot.setAxisScaleDraw(QwtPlot::yLeft, new MelixQwtScaleDrawDecimalsAdjustedToRange('f'));
+        m_plot.setAutoReplot(false);
+        auto *grid = new QwtPlotGrid;
+        grid->attach(&m_plot);
+        m_curve = new MelixQwtNanInfExcludingDynamicPlotCurve(samples);
+        for (int i = 0; i < samples; ++i)
+            append();
+        m_curve->attach(&m_plot);
+        static_cast<QwtPlotCanvas *>(m_plot.canvas())
+            ->setPaintAttribute(QwtPlotCanvas::ImmediatePaint, true);
+        m_plot.canvas()->installEventFilter(&m_paints);
+        m_plot.resize(1000, 600);
+        m_plot.show();
+        QCoreApplication::processEvents();
+        replot();
+    }
+
+    // One sample more (the oldest drops out) and a replot; the seconds taken.
+    double replot()
+    {
+        append();
+        QElapsedTimer clock;
+        clock.start();
+        m_plot.replot();
+        return double(clock.nsecsElapsed()) * 1e-9;
+    }
+
+    long long canvasPaints() const { return m_paints.count; }
+    size_t shown() const { return m_curve->dataSize(); }
+
+private:
+    class PaintCounter : public QObject
+    {
+    public:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+        long long count = 0;
+    };
+
+    void append()
+    {
+        m_curve->appendSample(m_start + kSampleMs * double(m_next), traceValue(m_next));
+        ++m_next;
+    }
+
+    MelixPlot m_plot;
+    MelixQwtNanInfExcludingDynamicPlotCurve *m_curve = nullptr;
+    PaintCounter m_paints;
+    const double m_start = double(QDateTime::currentMSecsSinceEpoch()) - 36e6;
+    long long m_next = 0;
+};
+
+// Built once for all repetitions, gone before the application.
+std::unique_ptr<TracePlot> largePlot;
+std::unique_ptr<TracePlot> smallPlot;
+
+void BM_ReplotLargeBesideSmall(benchmark::State &state)
+{
+    if (!largePlot) {
+        largePlot = std::make_unique<TracePlot>(7200000);
+        smallPlot = std::make_unique<TracePlot>(2000);
+    }
+    TracePlot *large = largePlot.get();
+    TracePlot *small = smallPlot.get();
+    const long long paintsBefore = large->canvasPaints() + small->canvasPaints();
+    double largeSeconds = 0.0;
+    double smallSeconds = 0.0;
+    for (auto _ : state) {
+        const double l = large->replot();
+        const double s = small->replot();
+        largeSeconds += l;
+        smallSeconds += s;
+        state.SetIterationTime(l + s);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["large_ms"] = largeSeconds * 1e3 / iterations;
+    state.counters["small_ms"] = smallSeconds * 1e3 / iterations;
+    state.counters["ratio"] = largeSeconds / smallSeconds;
+    // Each replot painted the canvas once.
+    state.counters["paints_per_replot"] =
+        double(large->canvasPaints() + small->canvasPaints() - paintsBefore) / (2 * iterations);
+    state.counters["large_shown"] = double(large->shown());
+}
+BENCHMARK(BM_ReplotLargeBesideSmall)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A full curve that takes batches of samples.
+class FullCurve
+{
+public:
+    explicit FullCurve(int capacity)
+        : m_curve(capacity)
+    {
+        // Filled twice over, so that every page of the buffers is in use.
+        append(2 * capacity + 1);
+    }
+
+    void append(int count)
+    {
+        for (int i = 0; i < count; ++i, ++m_next)
+            m_curve.appendSample(kSampleMs * double(m_next), traceValue(m_next));
+    }
+
+private:
+    MelixQwtNanInfExcludingDynamicPlotCurve m_curve;
+    long long m_next = 0;
+};
+
+std::unique_ptr<FullCurve> largeCurve;
+std::unique_ptr<FullCurve> smallCurve;
+
+void BM_AppendLargeBesideSmall(benchmark::State &state)
+{
+    if (!largeCurve) {
+        // The plots are done with; one large curve at a time.
+        largePlot.reset();
+        smallPlot.reset();
+        largeCurve = std::make_unique<FullCurve>(7200000);
+        smallCurve = std::make_unique<FullCurve>(3600);
+    }
+    FullCurve *large = largeCurve.get();
+    FullCurve *small = smallCurve.get();
+    constexpr int batch = 10000;
+    double largeSeconds = 0.0;
+    double smallSeconds = 0.0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        large->append(batch);
+        const double l = double(clock.nsecsElapsed()) * 1e-9;
+        clock.start();
+        small->append(batch);
+        const double s = double(clock.nsecsElapsed()) * 1e-9;
+        largeSeconds += l;
+        smallSeconds += s;
+        state.SetIterationTime(l + s);
+    }
+    const double appends = double(state.iterations()) * batch;
+    state.counters["large_ns"] = largeSeconds * 1e9 / appends;
+    state.counters["small_ns"] = smallSeconds * 1e9 / appends;
+    state.counters["ratio"] = largeSeconds / smallSeconds;
+}
+BENCHMARK(BM_AppendLargeBesideSmall)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // A running trace
@@ -304,12 +506,18 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     QApplication application(argc, argv);
     melix::NexalController::instance()->initialize();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    largePlot.reset();
+    smallPlot.reset();
+    largeCurve.reset();
+    smallCurve.reset();
     traceSetup.reset();
     melix::NexalController::instance()->deinitialize();
     return 0;

@@ -15,27 +15,20 @@ void InvalidSampleRanges::sampleAppended(bool valid)
     if (m_count == m_capacity)
         shift(1);
     if (!valid) {
-        if (!m_ranges.isEmpty() && m_ranges.last().second == m_count - 1)
-            m_ranges.last().second = m_count;
+        const long long number = m_dropped + m_count;
+        if (!m_ranges.empty() && m_ranges.back().second == number - 1)
+            m_ranges.back().second = number;
         else
-            m_ranges.append(Range(m_count, m_count));
+            m_ranges.emplace_back(number, number);
     }
     ++m_count;
 }
 
 void InvalidSampleRanges::shift(int k)
 {
-    for (auto it = m_ranges.begin(); it != m_ranges.end();) {
-        it->first -= k;
-        it->second -= k;
-        if (it->second < 0) {
-            it = m_ranges.erase(it);
-            continue;
-        }
-        if (it->first < 0)
-            it->first = 0;
-        ++it;
-    }
+    m_dropped += k;
+    while (!m_ranges.empty() && m_ranges.front().second < m_dropped)
+        m_ranges.pop_front();
     m_count = std::max(0, m_count - k);
 }
 
@@ -51,14 +44,35 @@ void InvalidSampleRanges::setCapacity(int capacity)
 void InvalidSampleRanges::clear()
 {
     m_count = 0;
+    m_dropped = 0;
     m_ranges.clear();
+}
+
+InvalidSampleRanges::Range InvalidSampleRanges::range(size_t i) const
+{
+    const auto &r = m_ranges[i];
+    return Range(int(std::max(0LL, r.first - m_dropped)), int(r.second - m_dropped));
+}
+
+QList<InvalidSampleRanges::Range> InvalidSampleRanges::ranges() const
+{
+    QList<Range> positions;
+    for (size_t i = 0; i < m_ranges.size(); ++i)
+        positions.append(range(i));
+    return positions;
 }
 
 void InvalidSampleRanges::beginSegments(int from, int to)
 {
     m_cursor = from;
     m_end = to;
-    m_rangeIndex = 0;
+    // Ranges that end before from play no part.
+    const long long number = m_dropped + from;
+    m_rangeIndex = size_t(std::lower_bound(m_ranges.begin(), m_ranges.end(), number,
+                                           [](const std::pair<long long, long long> &r, long long n) {
+                                               return r.second < n;
+                                           })
+                          - m_ranges.begin());
 }
 
 InvalidSampleRanges::Range InvalidSampleRanges::nextSegment()
@@ -69,15 +83,29 @@ InvalidSampleRanges::Range InvalidSampleRanges::nextSegment()
             m_cursor = m_end + 1;
             return run;
         }
-        const Range &range = m_ranges.at(m_rangeIndex);
-        if (m_cursor < range.first) {
-            const Range run(m_cursor, std::min(m_end, range.first - 1));
+        const Range r = range(m_rangeIndex);
+        if (m_cursor < r.first) {
+            const Range run(m_cursor, std::min(m_end, r.first - 1));
             m_cursor = run.second + 1;
             return run;
         }
-        if (m_cursor <= range.second)
-            m_cursor = range.second + 1;
+        if (m_cursor <= r.second)
+            m_cursor = r.second + 1;
         ++m_rangeIndex;
     }
     return Range(-1, -1);
+}
+
+int InvalidSampleRanges::lastValidAtOrBefore(int position) const
+{
+    // The last range that begins at or before position.
+    const long long number = m_dropped + position;
+    const auto after = std::upper_bound(m_ranges.begin(), m_ranges.end(), number,
+                                        [](long long n, const std::pair<long long, long long> &r) {
+                                            return n < r.first;
+                                        });
+    if (after == m_ranges.begin())
+        return position;
+    const auto &r = *(after - 1);
+    return number <= r.second ? int(std::max(-1LL, r.first - m_dropped - 1)) : position;
 }

@@ -126,6 +126,16 @@ int MelixQwtDynamicPlotCurve::windowOffset() const
     return m_windowStart - m_x->firstIndex();
 }
 
+const double *MelixQwtDynamicPlotCurve::heldX() const
+{
+    return m_x->first();
+}
+
+const double *MelixQwtDynamicPlotCurve::heldY() const
+{
+    return m_y->first();
+}
+
 void MelixQwtDynamicPlotCurve::setEmptySeries()
 {
     setRawSamples(m_x->data(), m_y->data(), 0);

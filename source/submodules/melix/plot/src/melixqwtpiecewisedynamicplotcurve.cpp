@@ -7,12 +7,17 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
+#include <utility>
 
 MelixQwtPiecewiseDynamicPlotCurve::MelixQwtPiecewiseDynamicPlotCurve(int capacity,
                                                                      const QString &title)
     : MelixQwtDynamicPlotCurve(capacity, title)
     , m_invalid(capacity)
+    , m_extremes(capacity)
 {
 }
 
@@ -20,24 +25,45 @@ MelixQwtPiecewiseDynamicPlotCurve::~MelixQwtPiecewiseDynamicPlotCurve() = defaul
 
 void MelixQwtPiecewiseDynamicPlotCurve::appendSampleUnchecked(double x, double y)
 {
-    m_invalid.sampleAppended(isSampleValid(x, y));
+    const bool valid = isSampleValid(x, y);
+    m_invalid.sampleAppended(valid);
+    m_extremes.append(x, y, valid);
     MelixQwtDynamicPlotCurve::appendSampleUnchecked(x, y);
 }
 
 void MelixQwtPiecewiseDynamicPlotCurve::clearSamples()
 {
     m_invalid.clear();
+    m_extremes.clear();
     MelixQwtDynamicPlotCurve::clearSamples();
 }
 
 bool MelixQwtPiecewiseDynamicPlotCurve::setCapacity(int capacity)
 {
-    // The ranges follow only a change the buffers made, so both always
-    // describe the same samples.
+    if (capacity == this->capacity())
+        return true;
+    // The ranges and the extremes follow only a change the buffers made, so
+    // all three always describe the same samples.
+    std::unique_ptr<SampleExtremesPyramid> extremes;
+    try {
+        extremes.reset(new SampleExtremesPyramid(capacity));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
     if (!MelixQwtDynamicPlotCurve::setCapacity(capacity))
         return false;
     m_invalid.setCapacity(capacity);
+    const double *xs = heldX();
+    const double *ys = heldY();
+    for (int i = 0; i < sampleCount(); ++i)
+        extremes->append(xs[i], ys[i], isSampleValid(xs[i], ys[i]));
+    m_extremes = std::move(*extremes);
     return true;
+}
+
+qint64 MelixQwtPiecewiseDynamicPlotCurve::oldestNumber() const
+{
+    return m_extremes.appended() - sampleCount();
 }
 
 const InvalidSampleRanges &MelixQwtPiecewiseDynamicPlotCurve::invalidSampleRanges() const
@@ -64,18 +90,42 @@ QRectF MelixQwtPiecewiseDynamicPlotCurve::boundingRect() const
     const QwtSeriesData<QPointF> *series = data();
     if (!series || series->size() == 0)
         return QwtPlotSeriesItem::boundingRect();
+    // The bounds of the runs of valid samples in view, united: a run of one
+    // sample is a point without extent, which counts only when there is no
+    // longer run, and then only the newest such point.
     const int offset = windowOffset();
     const int count = static_cast<int>(series->size());
-    QRectF bounds;
-    bool anyRun = false;
-    m_invalid.beginSegments(offset, offset + count - 1);
-    for (auto run = m_invalid.nextSegment(); run.first >= 0; run = m_invalid.nextSegment()) {
-        anyRun = true;
-        bounds = bounds.united(qwtBoundingRect(*series, run.first - offset, run.second - offset));
+    const qint64 oldest = oldestNumber();
+    const qint64 first = oldest + offset;
+    const qint64 last = first + count - 1;
+    const double *xs = heldX();
+    const double *ys = heldY();
+    const auto valid = [&](qint64 k) {
+        const qint64 i = k - oldest;
+        return isSampleValid(xs[i], ys[i]);
+    };
+    SampleExtremes extremes;
+    if (count >= 2) {
+        // The blocks count a sample beside a valid neighbour, which for the
+        // two samples at the ends of the view may lie outside it.
+        if (valid(first) && valid(first + 1))
+            extremes.add(xs[first - oldest], ys[first - oldest]);
+        if (count >= 3) {
+            extremes.add(m_extremes.extremes(first + 1, last - 1, [&](qint64 k, double &x, double &y) {
+                x = xs[k - oldest];
+                y = ys[k - oldest];
+                return valid(k) && (valid(k - 1) || valid(k + 1));
+            }));
+        }
+        if (valid(last) && valid(last - 1))
+            extremes.add(xs[last - oldest], ys[last - oldest]);
     }
-    if (!anyRun)
-        return QRectF(1.0, 1.0, -2.0, -2.0);
-    return bounds;
+    if (!extremes.isEmpty())
+        return QRectF(QPointF(extremes.xMin, extremes.yMin), QPointF(extremes.xMax, extremes.yMax));
+    const int single = m_invalid.lastValidAtOrBefore(offset + count - 1);
+    if (single >= offset)
+        return QRectF(xs[single], ys[single], 0.0, 0.0);
+    return QRectF(1.0, 1.0, -2.0, -2.0);
 }
 
 void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtScaleMap &xMap,
@@ -83,74 +133,114 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
                                                   const QRectF &canvasRect, int from,
                                                   int to) const
 {
+    // Only runs of valid samples get here (drawSeries), and every sample of a
+    // run of two or more is counted in the extremes' blocks.
     const QwtSeriesData<QPointF> *series = data();
     const int count = to - from + 1;
-    // Filled or fitted curves need every point; so do sparse runs.
-    const bool plain = brush().style() == Qt::NoBrush && !testCurveAttribute(Fitted);
+    const qint64 oldest = oldestNumber();
+    const qint64 first = oldest + windowOffset() + from;
+    const qint64 last = first + count - 1;
+    // Filled or fitted curves need every point; so do sparse runs, and runs
+    // whose times go back (appended unchecked), which no column holds whole.
+    const bool byColumns = brush().style() == Qt::NoBrush && !testCurveAttribute(Fitted)
+        && m_extremes.isOrderedFrom(first);
     const double span = series && count > 1
         ? std::fabs(xMap.transform(series->sample(to).x()) - xMap.transform(series->sample(from).x()))
         : 0.0;
-    if (!plain || !std::isfinite(span) || count <= 4 * (span + 1.0)) {
+    if (!byColumns || !std::isfinite(span) || count <= 4 * (span + 1.0)) {
         QwtPlotCurve::drawLines(painter, xMap, yMap, canvasRect, from, to);
         return;
     }
 
     const bool round = QwtPainter::roundingAlignment(painter);
+    // Samples by their number in the extremes' blocks.
+    const double *heldXs = heldX();
+    const double *heldYs = heldY();
+    const auto xs = [&](qint64 k) { return heldXs[k - oldest]; };
+    const auto ys = [&](qint64 k) { return heldYs[k - oldest]; };
+    const auto point = [&](double x, double y) {
+        double px = xMap.transform(x);
+        double py = yMap.transform(y);
+        if (round) {
+            px = std::round(px);
+            py = std::round(py);
+        }
+        return QPointF(px, py);
+    };
+    // The pixel column of a sample; the times increase, so the samples of a
+    // column are consecutive.
+    const auto column = [&](qint64 k) {
+        const double px = xMap.transform(xs(k));
+        return std::floor(round ? std::round(px) : px);
+    };
+    const auto sample = [&](qint64 k, double &x, double &y) {
+        x = xs(k);
+        y = ys(k);
+        return true;
+    };
+
     QPolygonF polyline;
     polyline.reserve(4 * (int(span) + 2));
-    bool open = false;
-    double column = 0.0;
-    QPointF first;
-    QPointF low;
-    QPointF high;
-    QPointF last;
-    int lowIndex = 0;
-    int highIndex = 0;
     const auto append = [&polyline](const QPointF &point) {
         if (polyline.isEmpty() || polyline.last() != point)
             polyline.append(point);
     };
-    const auto flush = [&] {
-        append(first);
-        if (lowIndex <= highIndex) {
+    // Samples at a steady rate fill the columns alike: the search for the end
+    // of a column starts where the column before would have it end, and
+    // widens from there.
+    qint64 previousLength = 1;
+    for (qint64 start = first; start <= last;) {
+        const double c = column(start);
+        // end: the column's last sample found so far; beyond: a later sample
+        // of another column, or last + 1.
+        qint64 end = start;
+        qint64 beyond = last + 1;
+        const qint64 guess = std::min(last, start + previousLength - 1);
+        if (column(guess) == c) {
+            end = guess;
+            qint64 step = 1;
+            while (end + step <= last && column(end + step) == c) {
+                end += step;
+                step *= 2;
+            }
+            beyond = std::min(end + step, last + 1);
+        } else {
+            beyond = guess;
+            qint64 step = 1;
+            while (beyond - step > start && column(beyond - step) != c) {
+                beyond -= step;
+                step *= 2;
+            }
+            end = std::max(start, beyond - step);
+        }
+        while (beyond - end > 1) {
+            const qint64 middle = end + (beyond - end) / 2;
+            if (column(middle) == c)
+                end = middle;
+            else
+                beyond = middle;
+        }
+        previousLength = end - start + 1;
+        // First, lowest and highest on screen in the order they came, last.
+        const SampleExtremes e = m_extremes.extremes(start, end, sample);
+        QPointF low = point(e.xAtYMin, e.yMin);
+        QPointF high = point(e.xAtYMax, e.yMax);
+        double lowX = e.xAtYMin;
+        double highX = e.xAtYMax;
+        if (high.y() < low.y()) {
+            std::swap(low, high);
+            std::swap(lowX, highX);
+        }
+        append(point(xs(start), ys(start)));
+        if (lowX <= highX) {
             append(low);
             append(high);
         } else {
             append(high);
             append(low);
         }
-        append(last);
-    };
-    for (int i = from; i <= to; ++i) {
-        const QPointF sample = series->sample(i);
-        double px = xMap.transform(sample.x());
-        double py = yMap.transform(sample.y());
-        if (round) {
-            px = std::round(px);
-            py = std::round(py);
-        }
-        const QPointF point(px, py);
-        const double pixelColumn = std::floor(px);
-        if (!open || pixelColumn != column) {
-            if (open)
-                flush();
-            open = true;
-            column = pixelColumn;
-            first = low = high = last = point;
-            lowIndex = highIndex = i;
-            continue;
-        }
-        if (py < low.y()) {
-            low = point;
-            lowIndex = i;
-        }
-        if (py > high.y()) {
-            high = point;
-            highIndex = i;
-        }
-        last = point;
+        append(point(xs(end), ys(end)));
+        start = end + 1;
     }
-    if (open)
-        flush();
     QwtPainter::drawPolyline(painter, polyline);
 }

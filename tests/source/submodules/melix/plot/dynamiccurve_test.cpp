@@ -361,6 +361,25 @@ TEST(InvalidSampleRanges, SegmentsBetweenRanges)
     EXPECT_EQ(segments(6, 10), (std::vector<std::pair<int, int>>{{6, 10}}));
 }
 
+TEST(InvalidSampleRanges, LastValidPositionAsTheOldestDropOut)
+{
+    InvalidSampleRanges ranges(6);
+    // Positions 0..5: valid, invalid, invalid, valid, invalid, valid.
+    for (bool valid : {true, false, false, true, false, true})
+        ranges.sampleAppended(valid);
+    const std::vector<std::pair<int, int>> cases = {{5, 5}, {4, 3}, {3, 3}, {2, 0}, {1, 0}, {0, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ranges.lastValidAtOrBefore(c.first), c.second) << c.first;
+    // Two more invalid samples: the oldest two drop out, the first range
+    // now begins before the oldest held sample.
+    ranges.sampleAppended(false);
+    ranges.sampleAppended(false);
+    EXPECT_EQ(ranges.ranges(), (QList<InvalidSampleRanges::Range>{{0, 0}, {2, 2}, {4, 5}}));
+    const std::vector<std::pair<int, int>> shifted = {{5, 3}, {4, 3}, {3, 3}, {2, 1}, {1, 1}, {0, -1}};
+    for (const auto &c : shifted)
+        EXPECT_EQ(ranges.lastValidAtOrBefore(c.first), c.second) << c.first;
+}
+
 TEST(ScaleDrawDecimals, DecimalsFollowTheRange)
 {
     const std::vector<std::pair<double, int>> cases = {

@@ -58,6 +58,9 @@ public:
 protected:
     // Position of the first shown sample counted from the oldest held one.
     int windowOffset() const;
+    // The held samples, oldest first (sampleCount() of each).
+    const double *heldX() const;
+    const double *heldY() const;
     void updateRawSamples();
 
 private:

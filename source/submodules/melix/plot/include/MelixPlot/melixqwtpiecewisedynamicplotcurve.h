@@ -3,10 +3,16 @@
 
 #include "MelixPlot/invalidsampleranges.h"
 #include "MelixPlot/melixqwtdynamicplotcurve.h"
+#include "MelixPlot/sampleextremespyramid.h"
 
 // A dynamic curve that records which samples are invalid and draws and
 // bounds only the runs of valid samples: an invalid sample is a gap and never
 // widens an auto-scaled axis. Subclasses say what is invalid.
+//
+// Beside the samples it keeps their extremes in blocks (a min/max pyramid),
+// so that bounding and drawing a long curve cost about as much as a short
+// one: the bounds come from the blocks, and a run much denser than the pixels
+// it spans is drawn from the extremes of the blocks in each pixel column.
 class MelixQwtPiecewiseDynamicPlotCurve : public MelixQwtDynamicPlotCurve
 {
 public:
@@ -33,8 +39,12 @@ protected:
                    const QRectF &canvasRect, int from, int to) const override;
 
 private:
+    // The number in the pyramid of the oldest held sample.
+    qint64 oldestNumber() const;
+
     // Iterating needs a cursor; drawing and bounding are const in Qwt.
     mutable InvalidSampleRanges m_invalid;
+    SampleExtremesPyramid m_extremes;
 };
 
 #endif // MELIXPLOT_MELIXQWTPIECEWISEDYNAMICPLOTCURVE_H

@@ -1,0 +1,213 @@
+#ifndef MELIXPLOT_SAMPLEEXTREMESPYRAMID_H
+#define MELIXPLOT_SAMPLEEXTREMESPYRAMID_H
+
+#include <QtGlobal>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+// The extremes of some samples taken in order: the lowest and the highest y,
+// each with the x of the first sample that has it, and the lowest and the
+// highest x. Samples with a NaN y are never added.
+struct SampleExtremes
+{
+    double yMin = std::numeric_limits<double>::quiet_NaN();
+    double xAtYMin = 0.0;
+    double yMax = std::numeric_limits<double>::quiet_NaN();
+    double xAtYMax = 0.0;
+    double xMin = std::numeric_limits<double>::quiet_NaN();
+    double xMax = std::numeric_limits<double>::quiet_NaN();
+
+    bool isEmpty() const { return std::isnan(yMin); }
+
+    // Adds a sample that comes after those added so far. The comparisons are
+    // written so that the first sample always enters, infinities included.
+    void add(double x, double y)
+    {
+        if (!(y >= yMin)) {
+            yMin = y;
+            xAtYMin = x;
+        }
+        if (!(y <= yMax)) {
+            yMax = y;
+            xAtYMax = x;
+        }
+        if (!(x >= xMin))
+            xMin = x;
+        if (!(x <= xMax))
+            xMax = x;
+    }
+
+    // Adds samples that come after those added so far.
+    void add(const SampleExtremes &later)
+    {
+        if (later.isEmpty())
+            return;
+        if (!(later.yMin >= yMin)) {
+            yMin = later.yMin;
+            xAtYMin = later.xAtYMin;
+        }
+        if (!(later.yMax <= yMax)) {
+            yMax = later.yMax;
+            xAtYMax = later.xAtYMax;
+        }
+        if (!(later.xMin >= xMin))
+            xMin = later.xMin;
+        if (!(later.xMax <= xMax))
+            xMax = later.xMax;
+    }
+};
+
+// The extremes of the samples of a dynamic curve in blocks at several levels
+// (a min/max pyramid), kept as samples arrive, so that the extremes of any
+// span of held samples cost a few dozen steps however many samples it holds.
+//
+// Samples are numbered from 0 (the first appended since construction or the
+// last clear). A block of level L holds the samples from b * size(L) to
+// (b + 1) * size(L) - 1; every level keeps its blocks in a ring just long
+// enough for the held samples, so that a sample that drops out of the curve
+// costs nothing: its blocks are never asked for again and their slots are
+// taken over by new blocks.
+//
+// Only drawn samples count: a valid sample beside another valid one. A valid
+// sample between two invalid ones is a run of one point, which neither a
+// line passes through nor the bounds include.
+class SampleExtremesPyramid
+{
+public:
+    static constexpr int kBaseBlockSize = 16;
+    static constexpr int kFanOut = 16;
+
+    // The capacity is the number of samples the curve holds at most; like the
+    // sample buffers, an impossible one fails as std::bad_alloc.
+    explicit SampleExtremesPyramid(int capacity);
+
+    void clear();
+    void append(double x, double y, bool valid);
+
+    // The number of the next sample (the number appended since the clear).
+    qint64 appended() const { return m_appended; }
+
+    // Whether the valid samples from first on come in increasing x wherever
+    // two of them are neighbours.
+    bool isOrderedFrom(qint64 first) const;
+
+    // The extremes of the counted samples first..last, which must all be held.
+    // Whole blocks give most of them; the few outside whole blocks are read
+    // with sample(k, x, y), which returns whether sample k counts.
+    template <typename Sample>
+    SampleExtremes extremes(qint64 first, qint64 last, Sample sample) const;
+
+private:
+    struct Level
+    {
+        qint64 size = 0;
+        std::vector<SampleExtremes> blocks;
+
+        SampleExtremes &block(qint64 b) { return blocks[size_t(b % qint64(blocks.size()))]; }
+        const SampleExtremes &block(qint64 b) const
+        {
+            return blocks[size_t(b % qint64(blocks.size()))];
+        }
+    };
+
+    void carry(int level, qint64 b);
+
+    int m_capacity;
+    std::vector<Level> m_levels;
+    // The slot of the base block of the newest sample.
+    size_t m_newestSlot = 0;
+    qint64 m_appended = 0;
+    bool m_previousValid = false;
+    bool m_previousCounted = false;
+    double m_previousX = 0.0;
+    double m_previousY = 0.0;
+    // The latest sample that is valid, follows a valid one and does not lie
+    // after it in x (-1: none).
+    qint64 m_lastUnordered = -1;
+};
+
+template <typename Sample>
+SampleExtremes SampleExtremesPyramid::extremes(qint64 first, qint64 last, Sample sample) const
+{
+    // Extremes are gathered from both ends towards the middle, the left part
+    // in order and the right part in reverse, so that of equal extremes the
+    // first sample wins.
+    SampleExtremes left;
+    SampleExtremes right;
+    const auto prepend = [&right](const SampleExtremes &earlier) {
+        SampleExtremes joined = earlier;
+        joined.add(right);
+        right = joined;
+    };
+    const auto read = [&sample](qint64 k, SampleExtremes &into) {
+        double x = 0.0;
+        double y = 0.0;
+        if (sample(k, x, y))
+            into.add(x, y);
+    };
+
+    // Blocks from..to of a level, in order into the left part or in reverse
+    // into the right one; neighbouring blocks lie in neighbouring slots.
+    const auto forward = [&left](const Level &level, qint64 from, qint64 to) {
+        const size_t n = level.blocks.size();
+        size_t slot = size_t(from % qint64(n));
+        for (qint64 b = from; b <= to; ++b) {
+            left.add(level.blocks[slot]);
+            if (++slot == n)
+                slot = 0;
+        }
+    };
+    const auto backward = [&prepend](const Level &level, qint64 from, qint64 to) {
+        const size_t n = level.blocks.size();
+        size_t slot = size_t(to % qint64(n));
+        for (qint64 b = to; b >= from; --b) {
+            prepend(level.blocks[slot]);
+            slot = slot == 0 ? n - 1 : slot - 1;
+        }
+    };
+
+    qint64 lo = first;
+    qint64 hi = last;
+    // The blocks above the base take a block only when the sample after it
+    // arrived (that sample decides whether the block's last one counts), so
+    // the newest sample is read directly.
+    if (hi >= m_appended - 1 && lo <= hi) {
+        SampleExtremes newest;
+        read(hi, newest);
+        prepend(newest);
+        --hi;
+    }
+    const qint64 base = kBaseBlockSize;
+    while (lo <= hi && lo % base != 0)
+        read(lo++, left);
+    while (lo <= hi && (hi + 1) % base != 0) {
+        SampleExtremes one;
+        read(hi--, one);
+        prepend(one);
+    }
+    if (lo <= hi) {
+        // Whole blocks b..e of the level; of these, those that make up whole
+        // blocks of the level above are taken from there.
+        qint64 b = lo / base;
+        qint64 e = hi / base;
+        for (size_t level = 0; level < m_levels.size(); ++level) {
+            const Level &blocks = m_levels[level];
+            const qint64 parentsFrom = (b + kFanOut - 1) / kFanOut;
+            const qint64 parentsTo = (e + 1) / kFanOut - 1;
+            if (level + 1 == m_levels.size() || parentsFrom > parentsTo) {
+                forward(blocks, b, e);
+                break;
+            }
+            forward(blocks, b, parentsFrom * kFanOut - 1);
+            backward(blocks, (parentsTo + 1) * kFanOut, e);
+            b = parentsFrom;
+            e = parentsTo;
+        }
+    }
+    left.add(right);
+    return left;
+}
+
+#endif // MELIXPLOT_SAMPLEEXTREMESPYRAMID_H
