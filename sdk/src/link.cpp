@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale>
 
 #include <boost/asio/post.hpp>
 
@@ -181,12 +180,16 @@ bool d_link::split_reply(d_req &req, const char *chunk, std::size_t len)
 
 bool d_link::is_error_reply(std::string_view reply)
 {
+    // Every reply passes here: the marker is compared in ASCII, without a
+    // locale (a facet lookup per character costs more than the comparison).
     static constexpr std::string_view marker = "ERROR: ";
     if (reply.size() < marker.size())
         return false;
-    const std::locale locale;
     for (std::size_t i = 0; i < marker.size(); ++i) {
-        if (std::toupper(reply[i], locale) != marker[i])
+        char c = reply[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != marker[i])
             return false;
     }
     return true;

@@ -411,11 +411,11 @@ std::size_t d_tcp_link::command_match(read_rule rule, std::size_t from) const
     return match_line_or_prompt(input.data(), input.data() + input.size()) ? input.size() : 0;
 }
 
-void d_tcp_link::read_command(const d_req_ptr &req, read_rule rule)
+void d_tcp_link::read_command(const d_req_ptr &req, read_rule rule, std::size_t searched)
 {
     auto self = std::static_pointer_cast<d_tcp_link>(shared_from_this());
     const unsigned generation = this->generation();
-    const std::size_t matched = command_match(rule, 0);
+    const std::size_t matched = command_match(rule, searched);
     if (matched != 0) {
         // Already there: complete as a read would, from the event loop.
         boost::asio::post(event_loop::instance().context(), [self, req, generation, matched] {
@@ -455,7 +455,9 @@ void d_tcp_link::on_command_bytes(const d_req_ptr &req, read_rule rule, const er
         on_reply(req, boost::asio::error::no_buffer_space, 0);
         return;
     }
-    read_command(req, rule);
+    // A long text before the first prompt is searched once, not again from
+    // its start after each read.
+    read_command(req, rule, cmd_line_.input.size());
 }
 
 void d_tcp_link::on_request_written(const d_req_ptr &req, const error_code &error, std::size_t bytes)

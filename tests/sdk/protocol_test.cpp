@@ -124,6 +124,9 @@ TEST(ErrorReply, CodeAndTextAreParsed)
         {"Error:-1 no blank", false, 0, "untouched"},
         {"42", false, 0, "untouched"},
         {"Errors: 1", false, 0, "untouched"},
+        {"eRrOr: 3 mixed case", true, 3, "mixed case"},
+        {"Error:\t-1 tab", false, 0, "untouched"},
+        {"\xc9rror: 1 accented", false, 0, "untouched"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(d_link::is_error_reply(c.reply), c.error) << c.reply;

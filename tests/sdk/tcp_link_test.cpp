@@ -183,6 +183,33 @@ TEST_F(TcpLink, APromptWithoutLineFeedIsNoFirstPrompt)
     EXPECT_TRUE(controller->waitForClosed(Line::Command, 5s));
 }
 
+TEST_F(TcpLink, FirstPromptAfterABannerOfManyReadsIsFoundWhereverTheReadsCut)
+{
+    // Megabytes of banner, then the prompt's three characters one read each:
+    // every read searches what it added and the two characters before it.
+    controller->setGreeting(Greeting{"", false, 0ms});
+    set_up_link(false);
+    const int id = d_request_id(d_connect_async(system));
+    ASSERT_TRUE(controller->waitForConnections(Line::Command, 1, 5s));
+    std::string banner;
+    while (banner.size() < (std::size_t(4) << 20))
+        banner += "a line that ends in no prompt > \n";
+    banner += "the last line";
+    controller->sendRaw(Line::Command, banner);
+    ASSERT_TRUE(pump_until([&] { return controller->waitForSent(Line::Command, "the last line", 0ms); }, 30s));
+    d_poll();
+    for (const std::string piece : {"\n", ">", " "}) {
+        EXPECT_TRUE(recorder::instance().of_id(id).empty()) << "before " << piece;
+        controller->sendRaw(Line::Command, piece);
+        ASSERT_TRUE(controller->waitForSent(Line::Command, piece, 5s));
+        d_poll();
+    }
+    ASSERT_TRUE(wait_completed(id));
+    EXPECT_EQ(only_completion(id).code, 0);
+    EXPECT_EQ(recorder::instance().traffic_on(0, 1), banner + "\n> ");
+    EXPECT_EQ(describe_value(d_get_param(obj("ul"))), "int 3");
+}
+
 TEST_F(TcpLink, RefusedConnectLeavesALinkThatConnectsLater)
 {
     const std::uint16_t port = closed_port();

@@ -30,6 +30,7 @@
 #include <MelixGui/objectclassname.h>
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixMain/showntext.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalparameter.h>
@@ -870,9 +871,11 @@ void KYRProDeviceControlBuilderComponent::showWarning(const QString &title, cons
     // from the delivery of device signals (a connect, a value, a read's
     // result), where an event loop of its own could close the program under
     // the delivering code.
-    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok,
+    // The texts carry controller values (a model of any length, with a
+    // conflict per part): they are shown as they are, cut as every shown
+    // controller text is.
+    auto *box = new QMessageBox(QMessageBox::Warning, title, melix::shownText(text), QMessageBox::Ok,
                                 pool ? pool->mainWindow() : nullptr);
-    // The texts carry controller values; they are shown as they are.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);

@@ -2,6 +2,7 @@
 
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixMain/showntext.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
 
@@ -22,8 +23,9 @@ QString cachedControllerIdentifier(melix::ResourcePool *pool)
     melix::AbstractSystem *system = pool->system(0);
     if (!system || !system->isConnected())
         return QString();
+    // A window title shows it.
     const QString label = cachedString(pool, QStringLiteral("system-label"));
     if (!label.isEmpty())
-        return label;
-    return cachedString(pool, QStringLiteral("serial-number"));
+        return melix::shownText(label);
+    return melix::shownText(cachedString(pool, QStringLiteral("serial-number")));
 }

@@ -5,6 +5,7 @@
 #include <DeviceControlBuilder/systemmodel.h>
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixMain/showntext.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>
@@ -29,7 +30,8 @@ QString connectedControllerName(melix::ResourcePool *pool)
                 melix::findNexalObjectOrFail<melix::NexalStringParameter>(system, QStringLiteral("serial-number")))
             name = serial->synchronousGetCachedStringParam();
     }
-    return name;
+    // A window title shows it.
+    return melix::shownText(name);
 }
 
 } // namespace

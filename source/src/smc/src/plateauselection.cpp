@@ -7,6 +7,7 @@
 
 #include <QPen>
 #include <QPointF>
+#include <QTimer>
 #include <QVector>
 
 #include <qwt_plot_curve.h>
@@ -20,6 +21,11 @@ PlateauSelection::PlateauSelection(const PlateauResultDescription &description,
     , m_name(name)
     , m_description(description)
 {
+    // A burst of results is drawn once, after the event loop has handed over
+    // every value that arrived with it: each new segment replots the diagram.
+    m_recomputeTimer.setSingleShot(true);
+    m_recomputeTimer.setInterval(0);
+    connect(&m_recomputeTimer, &QTimer::timeout, this, &PlateauSelection::recompute);
     m_curve->setPen(QPen(m_description.colour, 0, Qt::SolidLine));
     m_curve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
     m_adapter->setVisibilityConfigurable(false);
@@ -44,7 +50,8 @@ PlateauSelection::PlateauSelection(const PlateauResultDescription &description,
         connect(result.parameter, qOverload<double>(&melix::NexalRealParameter::valueChanged), this,
                 [this, value](double received) {
                     *value = received;
-                    recompute();
+                    if (!m_recomputeTimer.isActive())
+                        m_recomputeTimer.start();
                 });
         result.parameter->subscribe(this, nullptr, 100, 0.0);
     }

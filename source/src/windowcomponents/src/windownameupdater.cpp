@@ -2,6 +2,7 @@
 
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixMain/showntext.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
 
@@ -146,16 +147,16 @@ void WindowNameUpdater::onDisconnected()
 
 void WindowNameUpdater::setSerial(const QString &serial)
 {
-    m_serial = serial;
+    m_serial = melix::shownText(serial);
     if (!m_clearing)
-        m_storedSerial = serial;
+        m_storedSerial = m_serial;
     emit laserControllerSerialChanged(m_serial);
     emit laserControllerIdentifierChanged(laserControllerIdentifier());
 }
 
 void WindowNameUpdater::setLabel(const QString &label)
 {
-    m_label = label;
+    m_label = melix::shownText(label);
     emit laserControllerLabelChanged(m_label);
     emit laserControllerIdentifierChanged(laserControllerIdentifier());
 }
@@ -163,18 +164,18 @@ void WindowNameUpdater::setLabel(const QString &label)
 void WindowNameUpdater::setLaserHeadLabel(int laser, const QString &label)
 {
     const int i = slotOf(laser);
-    m_labels[i] = label;
-    emit laserHeadLabelChanged(LaserIndex(i + 1), label);
+    m_labels[i] = melix::shownText(label);
+    emit laserHeadLabelChanged(LaserIndex(i + 1), m_labels[i]);
     emit laserHeadIdentifierChanged(LaserIndex(i + 1), laserHeadIdentifier(i + 1));
 }
 
 void WindowNameUpdater::setLaserHeadProductName(int laser, const QString &productName)
 {
     const int i = slotOf(laser);
-    m_productNames[i] = productName;
+    m_productNames[i] = melix::shownText(productName);
     if (!m_clearing)
-        m_storedProductNames[i] = productName;
-    emit laserHeadProductNameChanged(LaserIndex(i + 1), productName);
+        m_storedProductNames[i] = m_productNames[i];
+    emit laserHeadProductNameChanged(LaserIndex(i + 1), m_productNames[i]);
     emit laserHeadIdentifierChanged(LaserIndex(i + 1), laserHeadIdentifier(i + 1));
 }
 

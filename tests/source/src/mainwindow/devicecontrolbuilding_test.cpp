@@ -351,6 +351,25 @@ TEST_F(DeviceControlBuildingTest, AModelDifferingOnlyInConflictsWarnsAndKeepsThe
     EXPECT_EQ(rows(), before);
 }
 
+TEST_F(DeviceControlBuildingTest, AModelWithAHundredConflictsShowsTheirTextCutInTheBox)
+{
+    peer->setValue("system-model", quoted("1:DL"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }));
+
+    BoxRecorder boxes;
+    std::string model = "1:DL";
+    for (int i = 0; i < 100; ++i)
+        model += " 1:DL";
+    pushModel(model);
+    ASSERT_TRUE(waitFor([&] { return boxes.texts.size() == 1; }));
+    const QString text = boxes.texts.value(0);
+    EXPECT_EQ(text.size(), 1000);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Interpreting the KYRpro's system-model revealed the following "
+                                               "conflicts:\n\nMultiple definitions of laser number '1'.\n")));
+    EXPECT_TRUE(text.endsWith(QChar(0x2026)));
+}
+
 TEST_F(DeviceControlBuildingTest, AModelPushedWhileTheConflictBoxIsOpenIsTheOneShownAtTheEnd)
 {
     peer->setValue("system-model", quoted("1:DL 2:DL"));

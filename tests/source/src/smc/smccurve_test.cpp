@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 
+#include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_symbol.h>
 
@@ -23,6 +24,19 @@ using namespace std::chrono_literals;
 using smctest::floatRecord;
 
 namespace {
+
+// A plot that counts its replots (every change of an attached item replots it).
+class CountingPlot : public QwtPlot
+{
+public:
+    CountingPlot() { setAutoReplot(true); }
+    void replot() override
+    {
+        ++replots;
+        QwtPlot::replot();
+    }
+    int replots = 0;
+};
 
 class SmcCurveTest : public smctest::SmcDevice
 {
@@ -156,6 +170,40 @@ TEST_F(SmcCurveTest, SelectedPlateauSegment)
             EXPECT_LT(second.y(), first.y()) << "a negative slope tilts down to the right";
         }
     }
+}
+
+TEST_F(SmcCurveTest, BurstOfResultsDrawsTheSegmentOncePerPass)
+{
+    connectToPeer();
+    CountingPlot plot;  // outlives the selection, which detaches its curve
+    PlateauSelection selection(makePlateauResultDescription(1), QStringLiteral("Selected Plateau"));
+    selection.plotCurve()->attach(&plot);
+    const std::string result = "laser1:dl:smc:result:";
+    for (const char *name : {"plateau-piezo-center", "plateau-error-center", "plateau-piezo-width", "plateau-slope"})
+        ASSERT_TRUE(waitForSubscription(result + name)) << name;
+    const int replotsBefore = plot.replots;
+
+    // 2000 centres, then an error centre, a width and a slope, in one write on
+    // the monitoring line: the last centre, 1999, is the one the segment shows.
+    const int count = 2000;
+    const std::string stamp = testpeer::Literal::timestamp(std::chrono::system_clock::now());
+    std::string burst;
+    for (int i = 0; i < count; ++i)
+        burst += testpeer::ScriptedController::valueTelegram(stamp, result + "plateau-piezo-center",
+                                                             testpeer::Literal::real(i));
+    burst += testpeer::ScriptedController::valueTelegram(stamp, result + "plateau-error-center",
+                                                         testpeer::Literal::real(0.0));
+    burst += testpeer::ScriptedController::valueTelegram(stamp, result + "plateau-piezo-width",
+                                                         testpeer::Literal::real(2.0));
+    burst += testpeer::ScriptedController::valueTelegram(stamp, result + "plateau-slope",
+                                                         testpeer::Literal::real(0.5));
+    peer->sendRaw(testpeer::Line::Monitor, burst);
+    ASSERT_TRUE(waitFor([&] {
+        return selection.plotCurve()->dataSize() == 2 && selection.plotCurve()->sample(0) == QPointF(1998.0, -0.5) &&
+               selection.plotCurve()->sample(1) == QPointF(2000.0, 0.5);
+    }));
+    // One replot per event-loop pass that brought results, not one per value.
+    EXPECT_LT(plot.replots - replotsBefore, count / 20);
 }
 
 TEST_F(SmcCurveTest, PlateauDotsFollowTheRecords)

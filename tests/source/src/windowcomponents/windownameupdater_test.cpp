@@ -73,6 +73,28 @@ TEST_F(WindowNameUpdaterTest, PushedNamesGiveTheirSignalsAndTheIdentifierFallsBa
     EXPECT_EQ(updater.laserHeadIdentifier(3), QStringLiteral("DL pro"));
 }
 
+TEST_F(WindowNameUpdaterTest, AHugeNameIsShownCutWhileTheParameterKeepsIt)
+{
+    peer->setPushMode(testpeer::PushMode::Manual);
+    WindowNameUpdater updater(pool.get());
+    connectToPeer();
+    QSignalSpy headId(&updater, &WindowNameUpdater::laserHeadIdentifierChanged);
+    QSignalSpy controllerId(&updater, &WindowNameUpdater::laserControllerIdentifierChanged);
+
+    const std::string huge(1 << 20, 'L');
+    const QString shown = QString(999, QLatin1Char('L')) + QChar(0x2026);
+    pushString("laser1:label", huge);
+    EXPECT_EQ(updater.laserHeadLabel(1), shown);
+    EXPECT_EQ(headId.last().at(1).toString(), shown);
+    pushString("system-label", huge);
+    EXPECT_EQ(updater.laserControllerLabel(), shown);
+    EXPECT_EQ(controllerId.last().at(0).toString(), shown);
+    pushString("serial-number", huge);
+    EXPECT_EQ(updater.laserControllerSerial(), shown);
+    EXPECT_EQ(find<melix::NexalStringParameter>(QStringLiteral("laser1:label"))->synchronousGetCachedStringParam().size(),
+              1 << 20);
+}
+
 TEST_F(WindowNameUpdaterTest, EveryUpdateEmitsItsSignalThenTheIdentifierAlsoWithoutChange)
 {
     WindowNameUpdater updater(pool.get());

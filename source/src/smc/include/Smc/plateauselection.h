@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <MelixPlot/melixqwtplotcurveadapter.h>
 class QwtPlotCurve;
@@ -18,7 +19,8 @@ class NexalRealParameter;
 // its centre (piezo voltage, SMC error) with its width and slope. It follows
 // the four result parameters (subscribed, 100 ms); until the first of them
 // arrives the segment has no samples, and results not yet received count as
-// 0.
+// 0. The segment follows the results once per event-loop pass: however many
+// values arrive together, it is drawn through the latest ones.
 class PlateauSelection : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,7 @@ private:
     double m_widthPiezo = 0.0;
     double m_slope = 0.0;
     PlateauResultDescription m_description;
+    QTimer m_recomputeTimer;
 };
 
 // Changes only the width of the segment's pen.

@@ -24,7 +24,9 @@ class ResourcePool;
 // signal. A disconnect empties all texts. The serial number and the product
 // names last received are written to the main settings when the updater is
 // destroyed and restored (without signals) by the next one, so that windows
-// find their settings groups before the first connection.
+// find their settings groups before the first connection. The names are what
+// titles show: a text longer than melix::kShownTextLimit characters is kept
+// cut with an ellipsis (melix::shownText); the parameters keep the whole value.
 class WindowNameUpdater : public QObject
 {
     Q_OBJECT

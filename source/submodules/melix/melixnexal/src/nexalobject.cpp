@@ -109,22 +109,32 @@ bool NexalObject::isAvailable() const
 
 QObject *NexalObject::findNexalObject(const QString &path, const QMetaObject *type) const
 {
-    const QStringList components = path.toLower().split(QLatin1Char(':'), Qt::KeepEmptyParts);
-    QObjectList candidates = children();
+    // Called for every widget and item that shows a parameter: the names are
+    // compared in place, case-insensitively, without a lowered copy of the
+    // path or of any child's name.
+    const QObject *node = this;
     QObject *found = nullptr;
-    for (const QString &component : components) {
+    int start = 0;
+    for (;;) {
+        int end = path.indexOf(QLatin1Char(':'), start);
+        if (end < 0)
+            end = path.size();
+        const QStringRef component = path.midRef(start, end - start);
         found = nullptr;
-        for (QObject *child : qAsConst(candidates)) {
-            if (child->objectName().toLower() == component) {
+        for (QObject *child : node->children()) {
+            if (component.compare(child->objectName(), Qt::CaseInsensitive) == 0) {
                 found = child;
                 break;
             }
         }
         if (!found)
             return nullptr;
-        candidates = found->children();
+        if (end == path.size())
+            break;
+        node = found;
+        start = end + 1;
     }
-    if (!found || !type)
+    if (!type)
         return nullptr;
     return type->cast(found);
 }

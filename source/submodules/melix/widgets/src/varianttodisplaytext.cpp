@@ -1,5 +1,7 @@
 #include "MelixWidgets/varianttodisplaytext.h"
 
+#include <MelixMain/showntext.h>
+
 #include <QMetaType>
 #include <QRegularExpression>
 
@@ -28,7 +30,7 @@ QString variantToDisplayText(const QVariant &value, int precision, char format,
         return text;
     }
     case QMetaType::QString:
-        return value.toString();
+        return melix::shownText(value.toString());
     case QMetaType::QByteArray:
         return QStringLiteral("<Binary Data>");
     default:

@@ -160,6 +160,9 @@ TEST_F(PoolSystemTest, FindNexalObjectOrFailBelowAnyRoot)
     ASSERT_NE(dl, nullptr);
     EXPECT_NE(melix::findNexalObjectOrFail<NexalRealParameter>(dl, QStringLiteral("cc:current-set")),
               nullptr);
+    // Names match whatever their letter case.
+    EXPECT_EQ(melix::findNexalObjectOrFail<NexalRealParameter>(system.get(), QStringLiteral("LASER1:Dl:cC:Current-SET")),
+              melix::findNexalObjectOrFail<NexalRealParameter>(dl, QStringLiteral("cc:current-set")));
     EXPECT_TRUE(log.records().empty());
 
     QObject notADeviceObject;
@@ -173,6 +176,10 @@ TEST_F(PoolSystemTest, FindNexalObjectOrFailBelowAnyRoot)
         {&notADeviceObject, QStringLiteral("laser1:save")},
         {system.get(), QStringLiteral("")},
         {system.get(), QStringLiteral("laser1::save")},
+        {system.get(), QStringLiteral("laser1:save:")},
+        {system.get(), QStringLiteral(":laser1:save")},
+        {system.get(), QStringLiteral("laser1:sav")},
+        {system.get(), QStringLiteral("laser1:savee")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());

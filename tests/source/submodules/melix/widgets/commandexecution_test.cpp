@@ -198,6 +198,13 @@ TEST(VariantToDisplayText, TextsByType)
         {QVariant(qint64(5)), -1, 'f', false, QStringLiteral("<Unknown Data-Type>")},
         {QVariant(), -1, 'f', false, QStringLiteral("<Unknown Data-Type>")},
         {QVariant(QVariantList{1, 2}), -1, 'f', false, QStringLiteral("<Unknown Data-Type>")},
+        // A text from the controller is shown with at most 1000 characters:
+        // beyond that its first 999 and an ellipsis, a surrogate pair kept whole.
+        {QVariant(QString(1000, QLatin1Char('x'))), -1, 'f', false, QString(1000, QLatin1Char('x'))},
+        {QVariant(QString(1001, QLatin1Char('x'))), -1, 'f', false, QString(999, QLatin1Char('x')) + QChar(0x2026)},
+        {QVariant(QString(13 << 20, QLatin1Char('x'))), -1, 'f', false, QString(999, QLatin1Char('x')) + QChar(0x2026)},
+        {QVariant(QString(998, QLatin1Char('x')) + QString::fromUcs4(U"\U0001F600") + QLatin1String("yy")), -1, 'f',
+         false, QString(998, QLatin1Char('x')) + QChar(0x2026)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(variantToDisplayText(c.value, c.precision, c.format, c.strip), c.expected)

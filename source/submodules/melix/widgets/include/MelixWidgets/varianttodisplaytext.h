@@ -12,7 +12,8 @@
 //                precision meaning 6; with stripTrailingZeros, a text holding
 //                a '.' and no exponent loses its trailing zeros and then a
 //                trailing '.'
-//   QString      the string
+//   QString      the string, cut to melix::kShownTextLimit characters with
+//                an ellipsis when longer (melix::shownText)
 //   QByteArray   "<Binary Data>"
 //   user types   "No Return Value" (for example the marker of a command
 //                without return value)
