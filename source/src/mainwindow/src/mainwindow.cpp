@@ -37,6 +37,7 @@
 #include <WindowComponents/lasercolorgovernor.h>
 #include <WindowComponents/laserwindowlist.h>
 #include <WindowComponents/nexalobjecterrorfeedbackcomponent.h>
+#include <WindowComponents/onscreenkeeper.h>
 #include <WindowComponents/shellresources.h>
 #include <WindowComponents/statusbarguicomponent.h>
 #include <WindowComponents/widgetguicomponent.h>
@@ -100,6 +101,7 @@ MainWindow::MainWindow(CommandLineOptions *options, QWidget *parent)
     : melix::MelixMainWindow(parent)
     , ui(new MainWindowForm)
     , options(options)
+    , onScreen(new OnScreenKeeper(this))
 {
     ui->setupUi(this);
     melix::setStyleSheetRole(ui->_MainMenuBar, "MainMenuBar");
@@ -492,6 +494,8 @@ void MainWindow::fitWidthToMinimum()
     if (layout())
         layout()->activate();
     resize(minimumWidth(), height());
+    if (isVisible())
+        onScreen->keepOnScreen(this);
 }
 
 void MainWindow::compactHorizontalSize()

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTest>
@@ -496,8 +497,11 @@ TEST_F(MainWindowTest, DeviceConfigurationDialogHasItsTabsAndDeletesItselfWhenCl
         return dialog && dialog->isVisible();
     }));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Device Configuration"));
-    // 800 x 400, as far as the pages' minimum size allows.
-    EXPECT_EQ(dialog->width(), 800);
+    // 800 x 400, as far as the pages' minimum size and the screen allow (the
+    // offscreen screen is 800 pixels wide, the dialog's frame included).
+    const int frameWidth = dialog->frameGeometry().width() - dialog->width();
+    EXPECT_EQ(dialog->width(),
+              qMin(800, dialog->screen()->availableGeometry().width() - frameWidth));
     EXPECT_GE(dialog->height(), 400);
     EXPECT_TRUE(dialog->isModal());
     QStringList tabs;

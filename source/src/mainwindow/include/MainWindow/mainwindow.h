@@ -9,6 +9,7 @@
 
 class CommandLineOptions;
 class MainWindowForm;
+class OnScreenKeeper;
 class QShortcut;
 class QShowEvent;
 class SystemModel;
@@ -79,6 +80,8 @@ private:
 
     MainWindowForm *ui;
     CommandLineOptions *options;
+    // Keeps this window and every other window of the program on the screen.
+    OnScreenKeeper *onScreen;
     QMap<int, WindowList> laserWindowGroups;
     WindowList controllerWindows;
     QList<QShortcut *> m_shortcuts;
