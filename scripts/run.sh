@@ -31,31 +31,11 @@ if [ "$#" -gt 0 ]; then
   exec "$PROGRAM" "$@"
 fi
 
-CONTROLLER=build/tests/support/scripted-controller
-DESCRIPTION=build/source/src/devicedescription/device-control.xml
-PORTS=$(mktemp)
-# Its measured (read-only) values wander slowly around their start values and are pushed when they
-# move, as a controller's would; settings stay where the program puts them.
-"$CONTROLLER" --description "$DESCRIPTION" --cmd-port 0 --mon-port 0 --demo-drift \
-  --set 'system-model="1:DL-TA-SHG-servo 2:DL"' --set 'fw-ver="3.5.0"' \
-  --set 'serial-number="DEMO-0001"' --set 'system-label="demo"' \
-  --set 'laser1:label="Head 1"' --set 'laser1:product-name="Demo DL-TA-SHG"' \
-  --set 'laser2:label="Head 2"' --set 'laser2:product-name="Demo DL"' >"$PORTS" 2>&1 &
-CONTROLLER_PID=$!
-trap 'kill "$CONTROLLER_PID" 2>/dev/null || true; rm -f "$PORTS"' EXIT
-for _ in $(seq 1 50); do
-  grep -q "monitoring port:" "$PORTS" && break
-  sleep 0.1
-done
-CMD_PORT=$(sed -n 's/^command port: //p' "$PORTS")
-MON_PORT=$(sed -n 's/^monitoring port: //p' "$PORTS")
-if [ -z "$CMD_PORT" ] || [ -z "$MON_PORT" ]; then
-  echo "run: the scripted controller did not start:"
-  cat "$PORTS"
-  exit 1
-fi
+source scripts/demo-controller.sh
+start_demo_controller
+trap 'kill "$DEMO_CONTROLLER_PID" 2>/dev/null || true' EXIT
 echo "run: no --host given: a scripted demonstration controller serves the product's description"
-echo "     on 127.0.0.1, command port $CMD_PORT, monitoring port $MON_PORT (model \"1:DL-TA-SHG-servo 2:DL\")."
+echo "     on 127.0.0.1, command port $CMD_PORT, monitoring port $MON_PORT (model \"$DEMO_MODEL\")."
 echo "     Its measured values change slowly, as a device's would."
 echo "     Start with --host ADDRESS to connect to a real controller."
 "$PROGRAM" --host 127.0.0.1 --cmd-port "$CMD_PORT" --mon-port "$MON_PORT"

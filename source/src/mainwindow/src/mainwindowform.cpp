@@ -105,6 +105,17 @@ MelixLabel *boundLabel(QWidget *parent, const char *name, const char *parameter,
     return label;
 }
 
+// An identity label: the initial text stands as its value, so binding keeps
+// it as the text to show while no controller's value is there (before the
+// first connection and whenever the device resets the label).
+MelixLabel *identityLabel(QWidget *parent, const char *name, const char *parameter,
+                          const QString &initialText)
+{
+    MelixLabel *label = boundLabel(parent, name, parameter, initialText);
+    label->setValue(initialText);
+    return label;
+}
+
 QLabel *emblem(QWidget *parent, const char *name, const QString &resource)
 {
     auto *label = new QLabel(parent);
@@ -151,13 +162,13 @@ void MainWindowForm::setupUi(QMainWindow *window)
 
     auto *identity = new QVBoxLayout();
     identity->setSpacing(0);
-    melixLabelSystemType = boundLabel(_MainMenuBar, "melixLabelSystemType", "system-type",
-                                      QStringLiteral("No system type"));
+    melixLabelSystemType = identityLabel(_MainMenuBar, "melixLabelSystemType", "system-type",
+                                         QStringLiteral("No system type"));
     melixLabelSerialNumber_2 =
-        boundLabel(_MainMenuBar, "melixLabelSerialNumber_2", "VirtualString.TruncatedSystemLabel",
-                   QStringLiteral("No system label"));
-    melixLabelSerialNumber = boundLabel(_MainMenuBar, "melixLabelSerialNumber", "serial-number",
-                                        QStringLiteral("No serial number"));
+        identityLabel(_MainMenuBar, "melixLabelSerialNumber_2", "VirtualString.TruncatedSystemLabel",
+                      QStringLiteral("No system label"));
+    melixLabelSerialNumber = identityLabel(_MainMenuBar, "melixLabelSerialNumber", "serial-number",
+                                           QStringLiteral("No serial number"));
     identity->addWidget(melixLabelSystemType);
     identity->addWidget(melixLabelSerialNumber_2);
     identity->addWidget(melixLabelSerialNumber);

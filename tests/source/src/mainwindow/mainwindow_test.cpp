@@ -205,6 +205,42 @@ TEST_F(MainWindowTest, FormStartsWithItsTextsAndTwentyOneShortcuts)
     }
 }
 
+TEST_F(MainWindowTest, TheIdentityBlockShowsItsInitialTextsUntilTheFirstConnection)
+{
+    peer->setValue("system-type", "\"KYRpro\"");
+    peer->setValue("system-label", "\"bench\"");
+    peer->setValue("serial-number", "\"SN-0042\"");
+    start(false);
+    window->show();
+    struct Row {
+        const char *label;
+        QString initial;
+        QString connected;
+    };
+    const Row rows[] = {
+        {"melixLabelSystemType", QStringLiteral("No system type"), QStringLiteral("KYRpro")},
+        {"melixLabelSerialNumber_2", QStringLiteral("No system label"), QStringLiteral("bench")},
+        {"melixLabelSerialNumber", QStringLiteral("No serial number"), QStringLiteral("SN-0042")},
+    };
+    // Bound to the device while it is not connected: disabled, and still
+    // showing what they show before any value arrived.
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        auto *label = child<MelixLabel>(row.label);
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !label->isEnabled(); }));
+        EXPECT_EQ(label->text(), row.initial);
+    }
+
+    ASSERT_TRUE(system()->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
+                                          peer->monitorPort()));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        auto *label = child<MelixLabel>(row.label);
+        EXPECT_TRUE(waitFor([&] { return label->text() == row.connected; })) << label->text().toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, IndicatorsFollowTheSystemModel)
 {
     start(false);
