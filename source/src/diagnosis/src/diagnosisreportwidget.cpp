@@ -14,11 +14,11 @@
 #include <MelixWidgets/connectionspecificationfunctions.h>
 #include <MelixWidgets/melixled.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>
+#include <MelixWidgets/savefiledialog.h>
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
@@ -342,18 +342,10 @@ void DiagnosisReportWidget::saveReport(const QByteArray &report)
     const QString proposed = QDir(directory).filePath(
         diagnosisReportFileName(pool.data(), laser, QStringLiteral("Diagnosis_report")));
     // The overwrite question below is this widget's own.
-    QPointer<QFileDialog> dialog = new QFileDialog(
+    const QString path = melix::askSaveFilePath(
         this, QStringLiteral("Save diagnosis report for ") + QStringLiteral("Laser %1").arg(laser.number()),
         proposed, QStringLiteral("BIN (*.bin)"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    const int accepted = dialog->exec();
-    if (!self || !dialog)
-        return;
-    const QString path = accepted == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
-    delete dialog.data();
-    if (path.isEmpty())
+    if (!self || path.isEmpty())
         return;
     settings = pool ? pool->mainSettings() : nullptr;
     if (settings) {

@@ -14,6 +14,7 @@
 #include <MelixWidgets/melixeditorbutton.h>
 #include <MelixWidgets/melixlabel.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>
+#include <MelixWidgets/savefiledialog.h>
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -393,21 +394,13 @@ void MiscPage::saveReport(const QByteArray &output, const QString &description, 
     const QString folder = settings ? settings->value(QString::fromLatin1(kReportPathKey)).toString() : QString();
     // The name is taken now, when the report has arrived.
     const QString proposal = QDir(folder).filePath(reportFileName(prefix) + QStringLiteral(".bin"));
-    // The overwrite question below is the program's own. The dialog lives on
-    // the heap: should the page go while it waits for the user (its dialog
-    // closed, the program ended), it goes along and nothing is saved.
+    // The overwrite question below is the program's own. Should the page go
+    // while the dialog waits for the user (its dialog closed, the program
+    // ended), nothing is saved.
     const QPointer<MiscPage> self(this);
-    QPointer<QFileDialog> dialog =
-        new QFileDialog(this, QStringLiteral("Save ") + title, proposal, QStringLiteral("BIN (*.bin)"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    const int accepted = dialog->exec();
-    if (!self || !dialog)
-        return;
-    const QString path = accepted == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
-    delete dialog.data();
-    if (path.isEmpty())
+    const QString path =
+        melix::askSaveFilePath(this, QStringLiteral("Save ") + title, proposal, QStringLiteral("BIN (*.bin)"));
+    if (!self || path.isEmpty())
         return;
     settings = m_pool ? m_pool->mainSettings() : nullptr;
     if (settings) {
