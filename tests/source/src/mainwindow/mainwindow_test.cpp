@@ -19,6 +19,7 @@
 #include <MelixWidgets/melixbistateled.h>
 #include <MelixWidgets/melixlabel.h>
 
+#include "programarguments.h"
 #include "testpeer/modaldialoghelper.h"
 #include "testpeer/scriptedcontroller.h"
 
@@ -77,12 +78,7 @@ protected:
     void start(bool withHost)
     {
         options = std::make_unique<CommandLineOptions>();
-        QStringList arguments{QStringLiteral("melix-kyrpro")};
-        if (withHost)
-            arguments << QStringLiteral("--host") << QStringLiteral("127.0.0.1")
-                      << QStringLiteral("--cmd-port") << QString::number(peer->commandPort())
-                      << QStringLiteral("--mon-port") << QString::number(peer->monitorPort());
-        ASSERT_EQ(options->parseArguments(arguments), int(CommandLineOptions::Ready));
+        ASSERT_EQ(options->parseArguments(programArguments(*peer, withHost)), int(CommandLineOptions::Ready));
         window = new MainWindow(options.get());
         ASSERT_TRUE(waitFor([&] { return pool() && pool()->getResourceAsQObject(10); }));
         if (withHost) {

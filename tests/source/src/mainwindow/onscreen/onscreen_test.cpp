@@ -16,6 +16,7 @@
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "../programarguments.h"
 #include "testpeer/modaldialoghelper.h"
 #include "testpeer/scriptedcontroller.h"
 
@@ -86,12 +87,7 @@ protected:
     void start(bool connect)
     {
         options = std::make_unique<CommandLineOptions>();
-        QStringList arguments{QStringLiteral("melix-kyrpro")};
-        if (connect)
-            arguments << QStringLiteral("--host") << QStringLiteral("127.0.0.1")
-                      << QStringLiteral("--cmd-port") << QString::number(peer->commandPort())
-                      << QStringLiteral("--mon-port") << QString::number(peer->monitorPort());
-        ASSERT_EQ(options->parseArguments(arguments), int(CommandLineOptions::Ready));
+        ASSERT_EQ(options->parseArguments(programArguments(*peer, connect)), int(CommandLineOptions::Ready));
         window = new MainWindow(options.get());
         ASSERT_TRUE(waitFor([&] { return builder() && builder()->windowNameUpdater(); }));
         if (connect) {
