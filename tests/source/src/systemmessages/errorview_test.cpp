@@ -315,25 +315,11 @@ TEST_F(ErrorViewExport, AFailedWriteIsReportedAndKeepsTheEarlierFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         // The file dialog asks before it replaces a file: yes.
-        ModalDialogHelper replace(
-            [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
-            [](QWidget *w) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                return box && box->button(QMessageBox::Yes);
-            });
+        ModalDialogHelper replace(ModalDialogHelper::clickYes(), ModalDialogHelper::boxWithYes());
         QString boxTitle;
         QString boxText;
-        ModalDialogHelper failure(
-            [&](QWidget *w) {
-                auto *message = static_cast<QMessageBox *>(w);
-                boxTitle = message->windowTitle();
-                boxText = message->text();
-                message->accept();
-            },
-            [](QWidget *w) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                return box && !box->button(QMessageBox::Yes);
-            });
+        ModalDialogHelper failure(ModalDialogHelper::acceptKeeping(&boxText, &boxTitle),
+                                  ModalDialogHelper::boxWithoutYes());
         {
             std::unique_ptr<testpeer::FileSizeLimit> limit;
             if (c.sizeLimit)

@@ -17,7 +17,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QAbstractButton>
 #include <QDialog>
+#include <QMessageBox>
+#include <QString>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +59,40 @@ public:
     // Accepts (or rejects) the next modal QDialog.
     static Handler accept() { return [](QWidget *w) { static_cast<QDialog *>(w)->accept(); }; }
     static Handler reject() { return [](QWidget *w) { static_cast<QDialog *>(w)->reject(); }; }
+
+    // Clicks "Yes" on a message box: with boxWithYes(), the answer to a
+    // question such as whether to replace a file.
+    static Handler clickYes()
+    {
+        return [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); };
+    }
+    static Match boxWithYes()
+    {
+        return [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && box->button(QMessageBox::Yes);
+        };
+    }
+    // A message box without a "Yes", such as a failure report.
+    static Match boxWithoutYes()
+    {
+        return [](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            return box && !box->button(QMessageBox::Yes);
+        };
+    }
+    // Accepts a message box and keeps its text (and its title, if asked).
+    static Handler acceptKeeping(QString *text, QString *title = nullptr)
+    {
+        return [text, title](QWidget *w) {
+            auto *box = static_cast<QMessageBox *>(w);
+            if (text)
+                *text = box->text();
+            if (title)
+                *title = box->windowTitle();
+            box->accept();
+        };
+    }
 
     // Matches widgets of class T (for example QMessageBox).
     template <class T>

@@ -275,22 +275,11 @@ TEST_F(LogSaveTest, AFailedWriteKeepsTheEarlierLog)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("earlier log");
     }
-    testpeer::ModalDialogHelper overwrite(
-        [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
-        [](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            return box && box->button(QMessageBox::Yes);
-        });
+    testpeer::ModalDialogHelper overwrite(testpeer::ModalDialogHelper::clickYes(),
+                                          testpeer::ModalDialogHelper::boxWithYes());
     QString text;
-    testpeer::ModalDialogHelper failure(
-        [&](QWidget *w) {
-            text = static_cast<QMessageBox *>(w)->text();
-            static_cast<QMessageBox *>(w)->accept();
-        },
-        [](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            return box && !box->button(QMessageBox::Yes);
-        });
+    testpeer::ModalDialogHelper failure(testpeer::ModalDialogHelper::acceptKeeping(&text),
+                                        testpeer::ModalDialogHelper::boxWithoutYes());
     {
         testpeer::FileSizeLimit limit(16);
         saveAs(path);
@@ -306,25 +295,12 @@ TEST_F(LogSaveTest, FailedWriteIsReported)
         GTEST_SKIP() << "no device that refuses every write";
     publish(LogMessage::Error, QStringLiteral("x"));
     // The file dialog asks before it overwrites an existing file: yes.
-    testpeer::ModalDialogHelper overwrite(
-        [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
-        [](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            return box && box->button(QMessageBox::Yes);
-        });
+    testpeer::ModalDialogHelper overwrite(testpeer::ModalDialogHelper::clickYes(),
+                                          testpeer::ModalDialogHelper::boxWithYes());
     QString title;
     QString text;
-    testpeer::ModalDialogHelper failure(
-        [&](QWidget *w) {
-            auto *box = static_cast<QMessageBox *>(w);
-            title = box->windowTitle();
-            text = box->text();
-            box->accept();
-        },
-        [](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            return box && !box->button(QMessageBox::Yes);
-        });
+    testpeer::ModalDialogHelper failure(testpeer::ModalDialogHelper::acceptKeeping(&text, &title),
+                                        testpeer::ModalDialogHelper::boxWithoutYes());
     saveAs(QStringLiteral("/dev/full"));
     ASSERT_TRUE(frameworktest::waitFor([&] { return failure.done(); }));
     EXPECT_EQ(title, QStringLiteral("Save Log"));

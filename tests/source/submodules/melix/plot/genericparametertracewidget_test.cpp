@@ -487,22 +487,9 @@ TEST_F(TraceWidget, ASnapshotThatCannotBeWrittenKeepsTheEarlierFile)
         },
         ModalDialogHelper::ofType<QFileDialog>());
     // The file dialog asks before it replaces the file: yes.
-    ModalDialogHelper replace(
-        [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
-        [](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            return box && box->button(QMessageBox::Yes);
-        });
+    ModalDialogHelper replace(ModalDialogHelper::clickYes(), ModalDialogHelper::boxWithYes());
     QString text;
-    ModalDialogHelper failure(
-        [&](QWidget *w) {
-            text = static_cast<QMessageBox *>(w)->text();
-            static_cast<QMessageBox *>(w)->accept();
-        },
-        [](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            return box && !box->button(QMessageBox::Yes);
-        });
+    ModalDialogHelper failure(ModalDialogHelper::acceptKeeping(&text), ModalDialogHelper::boxWithoutYes());
     bool menuShown = false;
     bool reported = false;
     {

@@ -754,22 +754,11 @@ TEST_F(ImageExport, AFailedWriteKeepsTheEarlierImage)
         earlier.write("earlier image");
     }
     // The file dialog asks before it replaces the file: yes.
-    testpeer::ModalDialogHelper replace(
-        [](QWidget *w) { static_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); },
-        [](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            return box && box->button(QMessageBox::Yes);
-        });
+    testpeer::ModalDialogHelper replace(testpeer::ModalDialogHelper::clickYes(),
+                                        testpeer::ModalDialogHelper::boxWithYes());
     QString text;
-    testpeer::ModalDialogHelper failure(
-        [&](QWidget *w) {
-            text = static_cast<QMessageBox *>(w)->text();
-            static_cast<QMessageBox *>(w)->accept();
-        },
-        [](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            return box && !box->button(QMessageBox::Yes);
-        });
+    testpeer::ModalDialogHelper failure(testpeer::ModalDialogHelper::acceptKeeping(&text),
+                                        testpeer::ModalDialogHelper::boxWithoutYes());
     {
         testpeer::FileSizeLimit limit(64);
         exportThroughMenu([&](QFileDialog *dialog) {
