@@ -84,13 +84,14 @@ TEST_F(WindowNameUpdaterTest, AHugeNameIsShownCutWhileTheParameterKeepsIt)
     const std::string huge(1 << 20, 'L');
     const QString shown = QString(999, QLatin1Char('L')) + QChar(0x2026);
     pushString("laser1:label", huge);
-    EXPECT_EQ(updater.laserHeadLabel(1), shown);
+    // The updater may hear the value after the spy of pushString does.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserHeadLabel(1) == shown; }, 5000));
     EXPECT_EQ(headId.last().at(1).toString(), shown);
     pushString("system-label", huge);
-    EXPECT_EQ(updater.laserControllerLabel(), shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserControllerLabel() == shown; }, 5000));
     EXPECT_EQ(controllerId.last().at(0).toString(), shown);
     pushString("serial-number", huge);
-    EXPECT_EQ(updater.laserControllerSerial(), shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserControllerSerial() == shown; }, 5000));
     EXPECT_EQ(find<melix::NexalStringParameter>(QStringLiteral("laser1:label"))->synchronousGetCachedStringParam().size(),
               1 << 20);
 }
