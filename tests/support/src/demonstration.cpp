@@ -104,11 +104,12 @@ SignalInfo signalInfo(int id)
     return it != table.end() ? it->second : SignalInfo{"Signal", "V"};
 }
 
-// Error signals cross zero at a resonance; every other signal shows the cavity's transmission.
+// Error signals cross zero at a resonance; every other signal shows the cavity's transmission. The demonstration's
+// cavity sends its transmission to Fine In 1 and its error signal to Fine In 2.
 bool isErrorSignal(int id)
 {
     switch (id) {
-    case 30: case 31: case 32: case 40: case 42: case 44: case 46: case 80: case 91: case 110: case 121:
+    case 1: case 30: case 31: case 32: case 40: case 42: case 44: case 46: case 80: case 91: case 110: case 121:
         return true;
     default:
         return false;
@@ -215,6 +216,23 @@ struct Cavity {
 const std::vector<std::pair<const char*, const char*>>& headSettings()
 {
     static const std::vector<std::pair<const char*, const char*>> settings = {
+        // Set points and readings of the master laser and the amplifier.
+        {"dl:cc:current-set", "150"},
+        {"dl:cc:current-act", "150"},
+        {"dl:cc:current-clip", "200"},
+        {"dl:cc:pd", "0.8"},
+        {"dl:tc:temp-set", "25"},
+        {"dl:tc:temp-act", "25"},
+        {"dl:pc:voltage-set", "70"},
+        {"dl:pc:voltage-act", "70"},
+        {"dl:pc:voltage-out", "70"},
+        {"amp:cc:current-set", "2000"},
+        {"amp:cc:current-act", "2000"},
+        {"amp:cc:current-clip", "2500"},
+        {"amp:tc:temp-set", "22"},
+        {"amp:tc:temp-act", "22"},
+        {"amp:seed-limits:power", "25"},
+        {"amp:output-limits:power", "1800"},
         // The head holds a scope engine, and its scope shows the cavity over the scan.
         {"daq-connected", "#t"},
         {"scope:variant", "0"},
@@ -278,26 +296,26 @@ const std::vector<std::pair<const char*, const char*>>& headSettings()
         {"dl:smc:pid:relaxed-lock:all-gain", "1"},
         {"dl:smc:pid:relaxed-lock:p-gain", "0.2"},
         {"dl:smc:pid:relaxed-lock:i-gain", "0.5"},
-        // The wide scan over the set temperature, and its recorder.
-        {"wide-scan:output-channel", "56"},
+        // The wide scan over the piezo voltage, and its recorder.
+        {"wide-scan:output-channel", "50"},
         {"wide-scan:shape", "0"},
-        {"wide-scan:scan-begin", "20"},
-        {"wide-scan:scan-end", "30"},
-        {"wide-scan:speed", "0.1"},
-        {"wide-scan:value-set", "25"},
-        {"wide-scan:value-act", "25"},
-        {"wide-scan:value-unit", "\"K\""},
+        {"wide-scan:scan-begin", "40"},
+        {"wide-scan:scan-end", "100"},
+        {"wide-scan:speed", "1"},
+        {"wide-scan:value-set", "70"},
+        {"wide-scan:value-act", "70"},
+        {"wide-scan:value-unit", "\"V\""},
         {"wide-scan:state-txt", "\"Idle\""},
-        {"wide-scan:recorder-stepsize-set", "0.01"},
+        {"wide-scan:recorder-stepsize-set", "0.06"},
         {"wide-scan:memory-size", "1000"},
         {"recorder:enabled", "#t"},
         {"recorder:inputs:channel1:signal", "0"},
         {"recorder:inputs:channel2:signal", "1"},
         {"recorder:data:memory-size", "1000"},
-        {"recorder:data:zoom-offset", "25"},
-        {"recorder:data:zoom-amplitude", "10"},
+        {"recorder:data:zoom-offset", "70"},
+        {"recorder:data:zoom-amplitude", "60"},
         // The power stabilisation and the external photodiode.
-        {"power-stabilization:input-channel", "0"},
+        {"power-stabilization:input-channel", "55"},
         {"power-stabilization:output-channel", "51"},
         {"power-stabilization:gain:all", "1"},
         {"power-stabilization:gain:p", "1"},
@@ -444,6 +462,13 @@ std::string unitOf(const ScriptedController& controller, int signal, const std::
     return routed == "*" ? "V" : routed;
 }
 
+// Where the laser is within its mode at that piezo voltage, 0 to 1: it hops to the next mode every 6.5 V.
+double modeOf(double voltage)
+{
+    const double hop = 6.5;
+    return std::fmod(std::fmod(voltage, hop) + hop, hop) / hop;
+}
+
 // The recorder's samples first to first + count - 1 of its 1000 over the scan range, with the index record.
 std::string recording(long first, long count)
 {
@@ -452,8 +477,8 @@ std::string recording(long first, long count)
     count = std::clamp(count, 0L, kRecorded - first);
     std::vector<double> x, y1, y2;
     for (long i = first; i < first + count; ++i) {
-        const double t = 20.0 + 10.0 * double(i) / double(kRecorded - 1);
-        const double mode = std::fmod(t, 1.3) / 1.3;
+        const double t = 40.0 + 60.0 * double(i) / double(kRecorded - 1);
+        const double mode = modeOf(t);
         x.push_back(t);
         y1.push_back(0.5 + 1.2 * mode);
         y2.push_back(0.8 * std::exp(-std::pow((mode - 0.5) / 0.08, 2)));
@@ -501,6 +526,7 @@ public:
     void renewScope(Scope& scope, double seconds);
     void renewRecording(Recorder& recorder, double seconds);
     void writeSmcScan(const std::string& head);
+    void writeOptimizationProgress(const std::string& head);
 
     ScriptedController& controller;
     const Clock::time_point start;
@@ -572,6 +598,7 @@ void Demonstration::Impl::prepare()
             }
         }
         writeSmcScan(prefix);
+        writeOptimizationProgress(prefix);
     }
     // Every display has data from its first read on; the first tick renews it.
     for (Scope& scope : scopes) {
@@ -693,8 +720,8 @@ void Demonstration::Impl::renewScope(Scope& scope, double seconds)
     controller.setValue(scope.lockPrefix + "candidates", Literal::binary(block('c', records)));
 }
 
-// The wide scan's view of its recording: both channels with their spread over the zoomed range of the set
-// temperature, in which the laser hops between modes.
+// The wide scan's view of its recording: both channels with their spread over the zoomed range of the piezo
+// voltage, over which the laser hops between modes.
 void Demonstration::Impl::renewRecording(Recorder& recorder, double seconds)
 {
     const std::string& p = recorder.prefix;
@@ -704,22 +731,22 @@ void Demonstration::Impl::renewRecording(Recorder& recorder, double seconds)
         update(controller, p + "recorder:data:" + channel + ":name", Literal::quote(signalInfo(signal).name));
         update(controller, p + "recorder:data:" + channel + ":unit", Literal::quote(unitOf(controller, signal, p)));
     }
-    const int xSignal = intAt(controller, p + "wide-scan:output-channel", 56);
+    const int xSignal = intAt(controller, p + "wide-scan:output-channel", 50);
     update(controller, p + "recorder:data:channelx:name", Literal::quote(signalInfo(xSignal).name));
     update(controller, p + "recorder:data:channelx:unit", Literal::quote(unitOf(controller, xSignal, p)));
 
-    const double offset = numberAt(controller, p + "recorder:data:zoom-offset", 25.0);
-    const double amplitude = std::max(1e-6, std::fabs(numberAt(controller, p + "recorder:data:zoom-amplitude", 10.0)));
+    const double offset = numberAt(controller, p + "recorder:data:zoom-offset", 70.0);
+    const double amplitude = std::max(1e-6, std::fabs(numberAt(controller, p + "recorder:data:zoom-amplitude", 60.0)));
     constexpr int kSamples = 500;
     Noise noise(++recorder.frames + 7777);
     std::vector<double> x(kSamples), y1(kSamples), y2(kSamples), lo1(kSamples), hi1(kSamples), lo2(kSamples),
         hi2(kSamples);
-    const double shift = 0.05 * std::sin(2.0 * kPi * seconds / 53.0);
+    const double shift = 0.3 * std::sin(2.0 * kPi * seconds / 53.0);
     for (int i = 0; i < kSamples; ++i) {
         const double t = offset - 0.5 * amplitude + amplitude * i / (kSamples - 1);
         x[i] = t;
         // A saw tooth of mode hops with a resonance on each step.
-        const double mode = std::fmod(t + shift, 1.3) / 1.3;
+        const double mode = modeOf(t + shift);
         y1[i] = 0.5 + 1.2 * mode + 0.02 * noise.next();
         y2[i] = 0.8 * std::exp(-std::pow((mode - 0.5) / 0.08, 2)) + 0.02 * noise.next();
         const double spread1 = 0.05 + 0.02 * std::fabs(noise.next());
@@ -774,6 +801,25 @@ void Demonstration::Impl::writeSmcScan(const std::string& head)
     // The SMC error half-way along the third step, where the plateau's centre lies.
     update(controller, result + "plateau-error-center", Literal::real(0.8 - 0.4 * 2 + 0.25 * 0.5));
     update(controller, result + "plateau-slope", Literal::real(0.25 / width));
+}
+
+// The powers of each iteration of the last automatic power optimisation of the head's stages: each climbs to
+// its optimum and settles.
+void Demonstration::Impl::writeOptimizationProgress(const std::string& head)
+{
+    const std::pair<const char*, double> stages[] = {
+        {"amp", 1800.0}, {"seed-probe", 25.0}, {"fiber", 900.0}, {"shg", 450.0}, {"fhg", 60.0},
+    };
+    for (const char* owner : {"dl:", "amp:", "nlo:"}) {
+        const std::string prefix = head + owner + "power-optimization:progress-data-";
+        for (const auto& [stage, optimum] : stages) {
+            if (!hasParameter(controller, prefix + stage)) continue;
+            std::vector<double> powers;
+            for (int i = 0; i < 24; ++i)
+                powers.push_back(optimum * (1.0 - 0.6 * std::exp(-i / 4.0)) * (1.0 + 0.01 * std::sin(1.7 * i)));
+            controller.setValue(prefix + stage, Literal::binary(floats(powers)));
+        }
+    }
 }
 
 // ---- Demonstration --------------------------------------------------------------------------------------------
