@@ -1,18 +1,14 @@
 // scripted-controller: serves a device description on the command, monitoring and discovery ports until it is
 // stopped with Ctrl+C or SIGTERM, for running the GUI against a controller on this machine.
 
+#include "testpeer/demonstration.h"
 #include "testpeer/scriptedcontroller.h"
 
-#include <chrono>
-#include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
-#include <functional>
 #include <iostream>
-#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,9 +30,11 @@ void usage(std::ostream& out)
            "  --password LEVEL=TEXT  password of a user level\n"
            "  --set PATH=LITERAL     initial value of a parameter (repeatable)\n"
            "  --push-mode MODE       onchange (default), always or manual\n"
-           "  --demo-drift           let subscribed read-only real values wander slowly around the value\n"
-           "                         they had when first subscribed (from zero: upwards), as a\n"
-           "                         demonstration controller\n"
+           "  --demo-drift           act as a demonstration controller: settings inside the program's\n"
+           "                         lists, subscribed read-only real values wandering slowly around\n"
+           "                         the value they had when first subscribed (from zero: upwards),\n"
+           "                         scope traces and lock candidates at each scope's refresh rate,\n"
+           "                         the wide scan's recording and the SMC scan records\n"
            "  --help                 this text\n";
 }
 
@@ -53,64 +51,6 @@ std::pair<std::string, std::string> assignment(const std::string& text)
     if (equals == std::string::npos) throw std::invalid_argument("expected NAME=VALUE: " + text);
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
-
-// Moves the subscribed read-only real parameters (the measured values of a device) on slow sine waves around the
-// value each had when it was first seen, so that a program connected for a demonstration shows live values.
-// Settable parameters keep the values they are given; other types are left alone.
-class DemoDrift {
-public:
-    static constexpr std::chrono::milliseconds kTick{250};
-
-    explicit DemoDrift(testpeer::ScriptedController& controller) : controller_(controller) {}
-
-    void tick()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        for (const auto& subscription : controller_.subscriptions()) {
-            auto wave = waves_.find(subscription.path);
-            if (wave == waves_.end()) {
-                const testpeer::DeviceObject* object = controller_.model().find(subscription.path);
-                if (!object || object->kind != testpeer::ObjectKind::Parameter
-                    || object->typeId != testpeer::kTypeReal || object->writeLevel != -1)
-                    continue;
-                const auto base = testpeer::Literal::number(controller_.value(subscription.path));
-                if (!base || !std::isfinite(*base)) continue;
-                wave = waves_.emplace(subscription.path, waveFor(subscription.path, *base, now)).first;
-            }
-            const Wave& w = wave->second;
-            const double seconds = std::chrono::duration<double>(now - w.start).count();
-            const double angle = 2.0 * M_PI * seconds / w.periodSeconds;
-            // Around zero only upwards, so that powers and currents do not turn negative.
-            const double swing = w.base != 0.0 ? std::sin(angle) : 1.0 - std::cos(angle);
-            const double value = w.base + w.amplitude * swing;
-            controller_.setValue(subscription.path, testpeer::Literal::real(value));
-        }
-    }
-
-private:
-    struct Wave {
-        std::chrono::steady_clock::time_point start;
-        double base = 0.0;
-        double amplitude = 1.0;
-        double periodSeconds = 30.0;
-    };
-
-    // Starts at the value itself and swings by 5 % of it, up or down first (from zero between 0 and 2), one turn
-    // in 20 to 59 s; direction and period follow from the name, so that neighbouring values do not move in step.
-    static Wave waveFor(const std::string& path, double base, std::chrono::steady_clock::time_point now)
-    {
-        const std::size_t hash = std::hash<std::string>{}(path);
-        Wave wave;
-        wave.start = now;
-        wave.base = base;
-        wave.amplitude = base != 0.0 ? std::fabs(base) * 0.05 * ((hash / 40) % 2 == 0 ? 1.0 : -1.0) : 1.0;
-        wave.periodSeconds = 20.0 + double(hash % 40);
-        return wave;
-    }
-
-    testpeer::ScriptedController& controller_;
-    std::map<std::string, Wave> waves_;
-};
 
 }  // namespace
 
@@ -190,6 +130,9 @@ int main(int argc, char** argv)
 
     try {
         testpeer::ScriptedController controller(testpeer::DeviceModel::fromFile(description), options);
+        // The demonstration's settings first, so that the values given with --set win.
+        std::optional<testpeer::Demonstration> demonstration;
+        if (demoDrift) demonstration.emplace(controller);
         for (const auto& [path, literal] : values) controller.setValue(path, literal);
         for (const auto& [level, password] : passwords) controller.setPassword(level, password);
         controller.setPushMode(pushMode);
@@ -200,18 +143,15 @@ int main(int argc, char** argv)
         if (options.monitorLine) std::cout << "monitoring port: " << controller.monitorPort() << "\n";
         if (options.discovery) std::cout << "discovery port: " << controller.discoveryPort() << "\n";
         if (options.serial) std::cout << "serial device: " << controller.serialPath() << "\n";
-        if (demoDrift) std::cout << "demonstration drift: subscribed read-only real values\n";
+        if (demoDrift)
+            std::cout << "demonstration: system model \"" << testpeer::Demonstration::kSystemModel
+                      << "\", drifting measured values, scope data, recordings\n";
         std::cout << std::flush;
 
-        if (demoDrift) {
-            DemoDrift drift(controller);
-            const auto tick = std::chrono::duration_cast<std::chrono::nanoseconds>(DemoDrift::kTick);
-            const timespec timeout{0, static_cast<long>(tick.count())};
-            while (sigtimedwait(&signals, nullptr, &timeout) < 0) drift.tick();
-        } else {
-            int received = 0;
-            sigwait(&signals, &received);
-        }
+        if (demonstration) demonstration->start();
+        int received = 0;
+        sigwait(&signals, &received);
+        if (demonstration) demonstration->stop();
         controller.stop();
     } catch (const std::exception& error) {
         std::cerr << "scripted-controller: " << error.what() << "\n";
