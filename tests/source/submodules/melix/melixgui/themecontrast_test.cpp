@@ -18,6 +18,8 @@
 #include <MelixNexalModel/nexalmodel.h>
 #include <MelixNexalModel/nexalmodelstyleditemdelegate.h>
 #include <MelixNexalModel/nexalmodeltreeview.h>
+#include <MelixPlot/melixplot.h>
+#include <MelixPlot/memorydepthdialog.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -521,6 +523,27 @@ TEST_P(ThemeContrast, ErrorIndicatorReadsOnTheStatusBar)
     const Measurement m = measureText(empty, withText, rect);
     EXPECT_TRUE(m.problem.empty() && m.ratio >= Required)
         << report(std::string(GetParam().name) + " sheet: status bar error label", m, Required);
+}
+
+TEST_P(ThemeContrast, MemoryDepthWarningReads)
+{
+    // The trace's memory-depth dialog belongs to its plot.
+    MelixPlot plot;
+    auto *dialog = new melix::MemoryDepthDialog(&plot);
+    dialog->setSampleInterval(1.0);
+    dialog->setTotalMinutes(90);
+    auto *minutes = dialog->findChild<QSpinBox *>(QStringLiteral("_MinutesSpinbox"));
+    auto *warning = dialog->findChild<QLabel *>(QStringLiteral("_WarningLabel"));
+    ASSERT_NE(minutes, nullptr);
+    ASSERT_NE(warning, nullptr);
+    minutes->setValue(0);
+    ASSERT_TRUE(warning->text().contains(QStringLiteral("color='red'"))) << warning->text().toStdString();
+    const QImage image = picture(dialog);
+    const QRect rect(warning->mapTo(dialog, QPoint(0, 0)), warning->size());
+    const std::string failures = checkLines(
+        {{std::string(GetParam().name) + " sheet: memory-depth warning", QColor(Qt::red),
+          dominantColour(image, rect), Required}});
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 TEST_P(ThemeContrast, ParameterTreeKindsRead)
