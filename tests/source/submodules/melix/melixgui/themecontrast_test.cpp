@@ -1,9 +1,10 @@
 // The application style sheet as the program applies it, measured on real
-// widgets drawn offscreen: every text colour of its own that a view gives its
-// lines (parameter tree, communication display, log display, error indicator)
-// and every enabled and disabled widget state reaches a contrast ratio of at
-// least 4.5:1 against the background it is drawn on (relative luminance and
-// contrast ratio as WCAG 2.x defines them).
+// widgets drawn offscreen: every text colour of its own that the program gives
+// a text (parameter tree, communication display, log display, error indicator,
+// connect instructions, memory-depth warning) and every enabled and disabled
+// widget state reaches a contrast ratio of at least 4.5:1 against the
+// background it is drawn on (relative luminance and contrast ratio as WCAG 2.x
+// defines them).
 
 #include "frameworktestsupport.h"
 
@@ -13,6 +14,7 @@
 #include <MelixGui/logdisplaywidgetlogmessagehandler.h>
 #include <MelixMain/logmessage.h>
 #include <MelixMain/logmessagedispatcher.h>
+#include <MelixMain/stylesheet.h>
 #include <MelixNexal/nexalsystem.h>
 #include <MelixNexalModel/extendedtreeview.h>
 #include <MelixNexalModel/nexalmodel.h>
@@ -506,23 +508,48 @@ TEST_P(ThemeContrast, LogDisplayLevelColoursRead)
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
-TEST_P(ThemeContrast, ErrorIndicatorReadsOnTheStatusBar)
+TEST_P(ThemeContrast, LabelsInTheirOwnColoursRead)
 {
-    // The status bar's error label as the device-control builder makes it.
-    QMainWindow window;
-    window.resize(400, 200);
-    auto *label = new QLabel(Blocks, window.statusBar());
-    label->setStyleSheet(QStringLiteral("QLabel { color:red; }"));
-    window.statusBar()->addWidget(label);
-    const QImage withText = picture(&window);
-    const QRect rect(label->mapTo(&window, QPoint(0, 0)), label->size());
-    label->setText(QString());
-    label->setFixedSize(rect.size());
-    const QImage empty = picture(&window);
-    ASSERT_EQ(rect, QRect(label->mapTo(&window, QPoint(0, 0)), label->size()));
-    const Measurement m = measureText(empty, withText, rect);
-    EXPECT_TRUE(m.problem.empty() && m.ratio >= Required)
-        << report(std::string(GetParam().name) + " sheet: status bar error label", m, Required);
+    // Labels that set their own colour, where the program puts them: the
+    // status bar's error indicator and the connect instructions of the
+    // device-control area (a container without a background of its own).
+    struct OwnColourLabel
+    {
+        const char *name;
+        QString styleSheet;
+        bool inStatusBar;
+    };
+    const OwnColourLabel labels[] = {
+        {"status bar error indicator", QStringLiteral("QLabel { color:red; }"), true},
+        {"connect instructions",
+         QStringLiteral("color: #d9d9d9; font-size: 20; font-weight: 700;"), false},
+    };
+    for (const OwnColourLabel &c : labels) {
+        const std::string name = std::string(GetParam().name) + " sheet: " + c.name;
+        QMainWindow window;
+        window.resize(400, 200);
+        auto *label = new QLabel(Blocks);
+        label->setStyleSheet(c.styleSheet);
+        if (c.inStatusBar) {
+            window.statusBar()->addWidget(label);
+        } else {
+            auto *area = new QWidget;
+            melix::setStyleSheetRole(area, melix::StyleSheetRole::TransparentWidget);
+            auto *layout = new QVBoxLayout(area);
+            layout->addWidget(label);
+            auto *central = new QWidget;
+            (new QVBoxLayout(central))->addWidget(area);
+            window.setCentralWidget(central);
+        }
+        const QImage withText = picture(&window);
+        const QRect rect(label->mapTo(&window, QPoint(0, 0)), label->size());
+        label->setText(QString());
+        label->setFixedSize(rect.size());
+        const QImage empty = picture(&window);
+        ASSERT_EQ(rect, QRect(label->mapTo(&window, QPoint(0, 0)), label->size())) << name;
+        const Measurement m = measureText(empty, withText, rect);
+        EXPECT_TRUE(m.problem.empty() && m.ratio >= Required) << report(name, m, Required);
+    }
 }
 
 TEST_P(ThemeContrast, MemoryDepthWarningReads)
