@@ -422,14 +422,24 @@ QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const Lase
                                           Qt::FindDirectChildrenOnly);
     if (!pageParent)
         pageParent = tabs;
+    for (const LaserTabPage &page : laserTabPages(laser, m_currentModel))
+        tabs->addTab(page.create(pageParent), page.text);
+    return tabs;
+}
 
+QList<KYRProDeviceControlBuilderComponent::LaserTabPage>
+KYRProDeviceControlBuilderComponent::laserTabPages(const LaserModel &laser, const SystemModel &model) const
+{
     const QList<ChannelEntry> lockOutputsA = laser.hasFeature(LaserModel::OptionOpo)
                                                  ? outputChannels(laser, {51})
                                                  : outputChannels(laser, {78});
     const QList<ChannelEntry> wynList = wynChannelList(laser);
     const QList<ChannelEntry> lockOutputsB = outputChannels(laser, {78});
     const QList<ChannelEntry> fastOutputs = outputChannels(laser, {150, 78, 58});
-    const QList<ChannelEntry> inputs = inputChannels(laser, m_currentModel);
+    const QList<ChannelEntry> inputs = inputChannels(laser, model);
+    const QList<ChannelEntry> lockInputs = m_lockInputs;
+    const QList<ChannelEntry> lockInputsWithPidOutput = m_lockInputsWithPidOutput;
+    const QList<ScanShapeEntry> scanShapes = m_scanShapes;
 
     const bool wyn = laser.hasFeature(LaserModel::OptionWyn);
     const bool shg = laser.hasFeature(LaserModel::OptionShg);
@@ -439,39 +449,51 @@ QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const Lase
     const bool optimization = laser.hasPowerOptimization();
     const bool lockable = laser.hasCapability(LaserModel::CapabilityLockableMaster);
     const bool reducedView = laser.hasCapability(LaserModel::CapabilityDpssReducedView);
-    const ControllerModel controller = m_currentModel.controller();
+    const ControllerModel controller = model.controller();
     const bool orvalin = controller.isOrvalinFittingActive();
 
-    tabs->addTab(new LaserTabBuilder(laser, controller, lockOutputsA, wynList, m_lockInputs,
-                                     m_scanShapes, pageParent),
-                 QStringLiteral("Laser"));
+    QList<LaserTabPage> pages;
+    pages.append({QStringLiteral("Laser"), [=](QWidget *parent) -> QWidget * {
+                      return new LaserTabBuilder(laser, controller, lockOutputsA, wynList, lockInputs,
+                                                 scanShapes, parent);
+                  }});
 
     if (!reducedView && !orvalin) {
         if (lockable) {
-            tabs->addTab(new ScanAndLockTabBuilder(laser, controller, lockOutputsA, inputs,
-                                                   lockOutputsB, m_lockInputsWithPidOutput,
-                                                   fastOutputs, m_scanShapes, pageParent),
-                         QStringLiteral("Scan&&Lock"));
-            tabs->addTab(new ReLockTabBuilder(laser, inputs, lockOutputsB, pageParent),
-                         QStringLiteral("ReLock"));
+            pages.append({QStringLiteral("Scan&&Lock"), [=](QWidget *parent) -> QWidget * {
+                              return new ScanAndLockTabBuilder(laser, controller, lockOutputsA, inputs,
+                                                               lockOutputsB, lockInputsWithPidOutput,
+                                                               fastOutputs, scanShapes, parent);
+                          }});
+            pages.append({QStringLiteral("ReLock"), [=](QWidget *parent) -> QWidget * {
+                              return new ReLockTabBuilder(laser, inputs, lockOutputsB, parent);
+                          }});
         }
         if (opo)
-            tabs->addTab(new OpoTabBuilder(pageParent), QStringLiteral("OPO"));
+            pages.append({QStringLiteral("OPO"), [](QWidget *parent) -> QWidget * { return new OpoTabBuilder(parent); }});
         if (shg) {
-            tabs->addTab(new ShgTabBuilder(laser, pageParent), QStringLiteral("SHG"));
+            pages.append({QStringLiteral("SHG"),
+                          [=](QWidget *parent) -> QWidget * { return new ShgTabBuilder(laser, parent); }});
             if (fhg)
-                tabs->addTab(new FhgTabBuilder(laser, pageParent), QStringLiteral("FHG"));
+                pages.append({QStringLiteral("FHG"),
+                              [=](QWidget *parent) -> QWidget * { return new FhgTabBuilder(laser, parent); }});
         }
         if (!opo)
-            tabs->addTab(new OptimizationStabilizationTabBuilder(laser, pageParent),
-                         servo || wyn || optimization ? QStringLiteral("Optimization/Stabilization")
-                                                      : QStringLiteral("Stabilization"));
+            pages.append({servo || wyn || optimization ? QStringLiteral("Optimization/Stabilization")
+                                                       : QStringLiteral("Stabilization"),
+                          [=](QWidget *parent) -> QWidget * {
+                              return new OptimizationStabilizationTabBuilder(laser, parent);
+                          }});
     }
 
-    if (laser.hasTzrCavity())
-        tabs->addTab(new HzLaserTabBuilder(laserIndexOf(laser.number()), controller.hasPfd(), pageParent),
-                     QStringLiteral("TZR"));
-    return tabs;
+    if (laser.hasTzrCavity()) {
+        const int index = laserIndexOf(laser.number());
+        const bool pfd = controller.hasPfd();
+        pages.append({QStringLiteral("TZR"), [=](QWidget *parent) -> QWidget * {
+                          return new HzLaserTabBuilder(index, pfd, parent);
+                      }});
+    }
+    return pages;
 }
 
 void KYRProDeviceControlBuilderComponent::buildSingleLaserView(QWidget *container)

@@ -242,11 +242,17 @@ TEST_F(DeviceControlBuildingTest, TheDevicesModelBuildsTheDashboardAndANewModelR
     EXPECT_EQ(builder()->controllerWindows().size(), 8);
     EXPECT_EQ(builder()->laserWindows().size(), 4 + 4 + 10 + 5 + 4 + 4 + 4 + 4 + 4 + 4);
 
-    // The laser window custodian shows the head's tabs.
+    // The laser window custodian makes the head's tabs once it is shown.
     const LaserWindowList custodians = pool()->getResource(13).value<LaserWindowList>();
-    auto *tabs = custodians.at(0)->widget() ? custodians.at(0)->widget()->findChild<QTabWidget *>()
-                                             : nullptr;
-    ASSERT_NE(tabs, nullptr);
+    QWidget *laserWindow = custodians.at(0)->widget();
+    ASSERT_NE(laserWindow, nullptr);
+    EXPECT_EQ(laserWindow->findChild<QTabWidget *>(), nullptr);
+    laserWindow->show();
+    QTabWidget *tabs = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        tabs = laserWindow->findChild<QTabWidget *>();
+        return tabs && tabs->count() > 0;
+    }));
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Laser"));
 
     pushModel("1:DL-TA");

@@ -105,6 +105,18 @@ public:
     // owns it) or built right inside the given parent, which saves moving
     // and restyling the finished widget tree.
     QTabWidget *createLaserTabWidget(const LaserModel &laser, QWidget *parent = nullptr);
+    // One tab of a laser head's tab widget: its text and how its page is
+    // made (right inside the given page parent, the tab widget's page stack).
+    struct LaserTabPage
+    {
+        QString text;
+        std::function<QWidget *(QWidget *pageParent)> create;
+    };
+    // The tabs of the laser head in the model, in the order of the tab
+    // widget; they hold what they need, so that they can be made one at a
+    // time in later passes of the event loop, also after this builder has
+    // moved on to another model.
+    QList<LaserTabPage> laserTabPages(const LaserModel &laser, const SystemModel &model) const;
     void buildSingleLaserView(QWidget *container);
     void buildDashboard(QWidget *container);
     // One line of the connect instructions.
