@@ -118,6 +118,8 @@ public:
     // moved on to another model.
     QList<LaserTabPage> laserTabPages(const LaserModel &laser, const SystemModel &model) const;
     void buildSingleLaserView(QWidget *container);
+    // The header and one row per laser head, each row bound to the device as
+    // it is added.
     void buildDashboard(QWidget *container);
     // One line of the connect instructions.
     static void createConnectInstructions(QVBoxLayout *layout, QWidget *parent, const QString &text);
@@ -186,6 +188,8 @@ private:
     // Runs the next step of the model being applied.
     void runApplySteps();
     QList<std::function<void()>> controllerWindowSteps();
+    // buildDashboard in steps: the header, a row per laser head, the end.
+    QList<std::function<void()>> dashboardSteps(QWidget *container);
     QList<std::function<void()>> laserWindowSteps();
     QList<std::function<void()>> laserWindowSteps(const LaserWindowList &windows, bool signalDisplays);
     void updateControllerWindow(LaserControllerSpecificWidget *window);
