@@ -11,19 +11,26 @@
 //   the program (the parameter's first value signal, which fires before the
 //   builder's handler) to the end of the first paint of the new dashboard's
 //   rows; the builder hands the model to the tool windows one per pass of
-//   the event loop and builds and binds the dashboard in its last step, so
-//   the area is then bound and painted;
+//   the event loop (a laser window makes no tabs while it is not shown),
+//   then builds and binds the dashboard row by row and paints it after its
+//   last row. Target: under 1 s;
 // - delivery_ms: from the controller's push to the value reaching the program;
 // - block_ms: the longest time the GUI thread did not return to its event
 //   loop from the push to the painted area, read as the largest gap between
-//   two ticks of a zero-delay timer; reported as the mean over the pushes and
-//   the worst one (block_max_ms). Target: under 200 ms.
+//   two ticks of a zero-delay timer. Target: under 100 ms.
+// Min, median and max over the pushes are reported for area_ms and block_ms.
 // Between pushes the one-head model is applied again, outside the measurement.
+//
+// BM_LaserWindowShown/n: with the four-head model applied, the laser window
+// of head n shown: the time until its tabs are all made and bound (tabs_ms,
+// the iteration time) and the longest block of the GUI thread meanwhile
+// (block_ms); the window is hidden and rebuilt by the model outside the
+// measurement.
 //
 // BM_CreateLaserTabWidget/n: with the four-head model applied, the builder's
 // createLaserTabWidget for head n followed by binding the new tab widget to
-// the device (the integration handler), as the laser window of head n does.
-// Its time is one block of the GUI thread.
+// the device (the integration handler), all at once: what a laser window
+// cost in one block before it made its tabs one per pass.
 
 #include "programbenchmain.h"
 #include "stallprobe.h"
@@ -34,6 +41,7 @@
 #include <DeviceDescription/devicedescription.h>
 #include <MainWindow/commandlineoptions.h>
 #include <MainWindow/kyrpromelixapplication.h>
+#include <MainWindow/laserwindowcustodian.h>
 #include <MainWindow/mainwindow.h>
 #include <MelixMain/melixsettings.h>
 #include <MelixMain/resourcepool.h>
@@ -41,6 +49,7 @@
 #include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalsystem.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>
+#include <WindowComponents/laserwindowlist.h>
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -61,10 +70,24 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int DeadlineMs = 30000;
+
+// Min, median and max of the samples, as counters name_min, name_median and
+// name_max.
+void addSpread(benchmark::State &state, const std::string &name, std::vector<double> samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    state.counters[name + "_min"] = samples.front();
+    state.counters[name + "_median"] = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
+    state.counters[name + "_max"] = samples.back();
+}
 
 const QString HeadOptions = QStringLiteral("DL-TA-SHG-FHG-servo-smc");
 const QString FourHeads = QStringLiteral("1:%1 2:%1 3:%1 4:%1 0:ZORF1-PDH1-PFD1").arg(HeadOptions);
@@ -212,10 +235,9 @@ void BM_SystemModelToPaintedArea(benchmark::State &state)
     qApp->installEventFilter(&paints);
     StallProbe probe;
 
-    double areaSum = 0.0;
     double deliverySum = 0.0;
-    double blockSum = 0.0;
-    double blockMax = 0.0;
+    std::vector<double> areas;
+    std::vector<double> blocks;
     for (auto _ : state) {
         if (!setup->applyUnmeasured(OneHead, 1)) {
             state.SkipWithError("the one-head model was not applied");
@@ -248,21 +270,78 @@ void BM_SystemModelToPaintedArea(benchmark::State &state)
         }
         const double areaMs = double(doneNs - reachedNs) * 1e-6;
         state.SetIterationTime(areaMs * 1e-3);
-        areaSum += areaMs;
         deliverySum += double(reachedNs) * 1e-6;
-        blockSum += double(blockNs) * 1e-6;
-        blockMax = std::max(blockMax, double(blockNs) * 1e-6);
+        areas.push_back(areaMs);
+        blocks.push_back(double(blockNs) * 1e-6);
     }
     qApp->removeEventFilter(&paints);
-    const double iterations = std::max<double>(1.0, double(state.iterations()));
-    state.counters["area_ms"] = areaSum / iterations;
+    const double iterations = std::max<double>(1.0, double(areas.size()));
     state.counters["delivery_ms"] = deliverySum / iterations;
-    state.counters["block_ms"] = blockSum / iterations;
-    state.counters["block_max_ms"] = blockMax;
+    addSpread(state, "area_ms", areas);
+    addSpread(state, "block_ms", blocks);
     state.counters["rows"] =
         double(setup->window->findChildren<DashboardEntry *>().size());
 }
 BENCHMARK(BM_SystemModelToPaintedArea)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LaserWindowShown(benchmark::State &state)
+{
+    KYRProDeviceControlBuilderComponent *builder = setup->builder();
+    if (setup->appliedLasers() != 4 && !setup->applyUnmeasured(FourHeads, 4)) {
+        state.SkipWithError("the four-head model was not applied");
+        return;
+    }
+    const int laser = int(state.range(0));
+    const LaserWindowList custodians = setup->pool()->getResource(13).value<LaserWindowList>();
+    auto *custodian = qobject_cast<LaserWindowCustodian *>(custodians.value(laser - 1).data());
+    if (!custodian) {
+        state.SkipWithError("no laser window for the head");
+        return;
+    }
+    StallProbe probe;
+    std::vector<double> times;
+    std::vector<double> blocks;
+    int tabs = 0;
+    for (auto _ : state) {
+        // A window not yet shown for the applied model, made as the builder
+        // makes it.
+        custodian->updateSystemModel(builder->appliedSystemModel(), QStringLiteral("bench"));
+        QWidget *window = custodian->widget();
+        if (!window) {
+            state.SkipWithError("the laser window was not made");
+            break;
+        }
+        QEventLoop loop;
+        const QMetaObject::Connection built =
+            QObject::connect(custodian, &LaserWindowCustodian::tabsBuilt, &loop, &QEventLoop::quit);
+        QTimer::singleShot(DeadlineMs, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        probe.start();
+        clock.start();
+        window->show();
+        loop.exec();
+        const qint64 doneNs = clock.nsecsElapsed();
+        const qint64 blockNs = probe.stop();
+        QObject::disconnect(built);
+        if (custodian->isBuildingTabs()) {
+            state.SkipWithError("the laser window's tabs were not made");
+            break;
+        }
+        auto *tabWidget = window->findChild<QTabWidget *>();
+        tabs = tabWidget ? tabWidget->count() : 0;
+        state.SetIterationTime(double(doneNs) * 1e-9);
+        times.push_back(double(doneNs) * 1e-6);
+        blocks.push_back(double(blockNs) * 1e-6);
+        window->hide();
+        settle(100);
+    }
+    // The window hidden again, as the builder leaves it.
+    custodian->updateSystemModel(builder->appliedSystemModel(), QStringLiteral("bench"));
+    addSpread(state, "tabs_ms", times);
+    addSpread(state, "block_ms", blocks);
+    state.counters["tabs"] = tabs;
+}
+BENCHMARK(BM_LaserWindowShown)->DenseRange(1, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CreateLaserTabWidget(benchmark::State &state)
 {

@@ -11,7 +11,16 @@
 // window's top bar subscribes it, and a bound label subscribes when it is
 // shown, over a connected monitoring line. Also reported: the time to the
 // command line's connection (tcp_ms) and to the subscription of
-// "system-model" (model_ms). Target: under 1 s on loopback.
+// "system-model" (model_ms). Each iteration first starts a minimal Qt window
+// (bench_minimal_window: one widget, announced on its first paint) on the
+// same display, the baseline (minimal_ms), and reports the program's start
+// as a ratio to it (ratio); min, median and max over the iterations of
+// startup_ms, minimal_ms and ratio are reported too. Target: ratio at most
+// 1.3 with four heads.
+//
+// The programs run on the platform the benchmark is given in QT_QPA_PLATFORM
+// (for a virtual display: xvfb-run with QT_QPA_PLATFORM=xcb), offscreen when
+// it is not set.
 //
 // BM_IdleCpuShare: the program connected and idle with its main window shown
 // (the device-control area built for the model, every shown widget
@@ -39,12 +48,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -97,6 +108,67 @@ std::optional<double> processCpuSeconds(qint64 pid)
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
+// The environment of the programs started: the platform given to the
+// benchmark, offscreen without one.
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// Min, median and max of the samples (zeros without samples).
+struct Spread
+{
+    double min = 0.0;
+    double median = 0.0;
+    double max = 0.0;
+};
+
+Spread spread(std::vector<double> samples)
+{
+    if (samples.empty())
+        return Spread();
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
+    return Spread{samples.front(), median, samples.back()};
+}
+
+void addSpread(benchmark::State &state, const std::string &name, const std::vector<double> &samples)
+{
+    const Spread s = spread(samples);
+    state.counters[name + "_min"] = s.min;
+    state.counters[name + "_median"] = s.median;
+    state.counters[name + "_max"] = s.max;
+}
+
+// The minimal Qt window's start: milliseconds from starting the process to
+// its first paint; negative when it did not announce it within 30 s.
+double minimalWindowStartMs()
+{
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(MELIX_BENCH_MINIMAL_WINDOW), QStringList());
+    double shownMs = -1.0;
+    if (process.waitForStarted(10000)) {
+        QByteArray output;
+        while (!output.contains("shown\n") && clock.elapsed() < 30000 && process.waitForReadyRead(30000))
+            output += process.readAllStandardOutput();
+        if (output.contains("shown\n"))
+            shownMs = double(clock.nsecsElapsed()) * 1e-6;
+    }
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    return shownMs;
+}
+
 // melix-kyrpro started against the controller, with a fresh settings folder;
 // ended with SIGTERM (SIGKILL when that fails) when it goes out of scope.
 class Program
@@ -106,8 +178,7 @@ public:
     {
         if (!m_configDir.isValid())
             throw std::runtime_error("no temporary settings folder");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment environment = programEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configDir.path());
         m_process.setProcessEnvironment(environment);
         // Files, so that a full pipe can never stall the program.
@@ -148,9 +219,17 @@ void BM_StartToShownAndConnected(benchmark::State &state)
     const std::string model = modelFor(int(state.range(0)));
     double tcpSum = 0.0;
     double modelSum = 0.0;
-    double startupSum = 0.0;
-    double startupMax = 0.0;
+    std::vector<double> startups;
+    std::vector<double> minimals;
+    std::vector<double> ratios;
     for (auto _ : state) {
+        // The baseline first, on the same display, outside the measured time.
+        const double minimalMs = minimalWindowStartMs();
+        if (minimalMs < 0) {
+            state.SkipWithError("the minimal window did not show");
+            break;
+        }
+
         auto controller = startController(model);
         auto program = std::make_unique<Program>(*controller);
 
@@ -175,16 +254,18 @@ void BM_StartToShownAndConnected(benchmark::State &state)
         state.SetIterationTime(startupMs * 1e-3);
         tcpSum += tcpMs;
         modelSum += modelMs;
-        startupSum += startupMs;
-        startupMax = std::max(startupMax, startupMs);
+        startups.push_back(startupMs);
+        minimals.push_back(minimalMs);
+        ratios.push_back(startupMs / minimalMs);
         // The program and then the controller end here, outside the measured time.
         program.reset();
     }
-    const double iterations = std::max<double>(1.0, double(state.iterations()));
+    const double iterations = std::max<double>(1.0, double(startups.size()));
     state.counters["tcp_ms"] = tcpSum / iterations;
     state.counters["model_ms"] = modelSum / iterations;
-    state.counters["startup_ms"] = startupSum / iterations;
-    state.counters["startup_max_ms"] = startupMax;
+    addSpread(state, "startup_ms", startups);
+    addSpread(state, "minimal_ms", minimals);
+    addSpread(state, "ratio", ratios);
 }
 
 void BM_IdleCpuShare(benchmark::State &state)

@@ -9,6 +9,7 @@
 
 #include <MainWindow/commandlineoptions.h>
 #include <MainWindow/kyrpromelixapplication.h>
+#include <MainWindow/laserwindowcustodian.h>
 #include <MainWindow/mainwindow.h>
 
 #include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
@@ -123,6 +124,11 @@ int main(int argc, char **argv)
         widget->show();
         if (!QTest::qWaitForWindowExposed(widget, deadlineMs))
             return 1;
+        // A laser window makes its tabs once it is shown.
+        if (auto *custodian = qobject_cast<LaserWindowCustodian *>(component)) {
+            if (!waitFor([&] { return !custodian->isBuildingTabs(); }, "the tabs of a laser window"))
+                return 1;
+        }
         QString name = fileNameFor(widget->windowTitle());
         for (int n = 2; names.contains(name); ++n)
             name = fileNameFor(widget->windowTitle()) + QStringLiteral("-%1").arg(n);

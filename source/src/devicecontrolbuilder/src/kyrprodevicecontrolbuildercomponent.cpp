@@ -50,6 +50,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // One build at a time in the process; a build asked for meanwhile is kept
@@ -388,12 +390,17 @@ void KYRProDeviceControlBuilderComponent::applySystemModel(QWidget *container)
     }
     steps.append(laserWindowSteps());
 
-    // The dashboard is built and bound in one pass, so it is never painted
-    // unbound.
+    // The dashboard is built and bound row by row, one row per pass; the
+    // area is not painted before its last step, so it is never seen unbound
+    // or half built.
+    if (!compact) {
+        steps.append([area] {
+            if (area)
+                area->setUpdatesEnabled(false);
+        });
+        steps.append(dashboardSteps(area));
+    }
     steps.append([this, area, compact] {
-        if (area && !compact)
-            buildDashboard(area);
-
         m_appliedModel = m_currentModel;
 
         if (auto *menu = qobject_cast<melix::DefaultMainMenuButtonGuiComponent *>(
@@ -401,7 +408,9 @@ void KYRProDeviceControlBuilderComponent::applySystemModel(QWidget *container)
             menu->reloadMenu();
 
         if (area) {
-            melix::integrateMelixObjects(area, pool.data());
+            // The dashboard's rows are bound as they are built.
+            if (compact)
+                melix::integrateMelixObjects(area, pool.data());
             area->setUpdatesEnabled(true);
         }
     });
@@ -422,14 +431,24 @@ QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const Lase
                                           Qt::FindDirectChildrenOnly);
     if (!pageParent)
         pageParent = tabs;
+    for (const LaserTabPage &page : laserTabPages(laser, m_currentModel))
+        tabs->addTab(page.create(pageParent), page.text);
+    return tabs;
+}
 
+QList<KYRProDeviceControlBuilderComponent::LaserTabPage>
+KYRProDeviceControlBuilderComponent::laserTabPages(const LaserModel &laser, const SystemModel &model) const
+{
     const QList<ChannelEntry> lockOutputsA = laser.hasFeature(LaserModel::OptionOpo)
                                                  ? outputChannels(laser, {51})
                                                  : outputChannels(laser, {78});
     const QList<ChannelEntry> wynList = wynChannelList(laser);
     const QList<ChannelEntry> lockOutputsB = outputChannels(laser, {78});
     const QList<ChannelEntry> fastOutputs = outputChannels(laser, {150, 78, 58});
-    const QList<ChannelEntry> inputs = inputChannels(laser, m_currentModel);
+    const QList<ChannelEntry> inputs = inputChannels(laser, model);
+    const QList<ChannelEntry> lockInputs = m_lockInputs;
+    const QList<ChannelEntry> lockInputsWithPidOutput = m_lockInputsWithPidOutput;
+    const QList<ScanShapeEntry> scanShapes = m_scanShapes;
 
     const bool wyn = laser.hasFeature(LaserModel::OptionWyn);
     const bool shg = laser.hasFeature(LaserModel::OptionShg);
@@ -439,39 +458,51 @@ QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const Lase
     const bool optimization = laser.hasPowerOptimization();
     const bool lockable = laser.hasCapability(LaserModel::CapabilityLockableMaster);
     const bool reducedView = laser.hasCapability(LaserModel::CapabilityDpssReducedView);
-    const ControllerModel controller = m_currentModel.controller();
+    const ControllerModel controller = model.controller();
     const bool orvalin = controller.isOrvalinFittingActive();
 
-    tabs->addTab(new LaserTabBuilder(laser, controller, lockOutputsA, wynList, m_lockInputs,
-                                     m_scanShapes, pageParent),
-                 QStringLiteral("Laser"));
+    QList<LaserTabPage> pages;
+    pages.append({QStringLiteral("Laser"), [=](QWidget *parent) -> QWidget * {
+                      return new LaserTabBuilder(laser, controller, lockOutputsA, wynList, lockInputs,
+                                                 scanShapes, parent);
+                  }});
 
     if (!reducedView && !orvalin) {
         if (lockable) {
-            tabs->addTab(new ScanAndLockTabBuilder(laser, controller, lockOutputsA, inputs,
-                                                   lockOutputsB, m_lockInputsWithPidOutput,
-                                                   fastOutputs, m_scanShapes, pageParent),
-                         QStringLiteral("Scan&&Lock"));
-            tabs->addTab(new ReLockTabBuilder(laser, inputs, lockOutputsB, pageParent),
-                         QStringLiteral("ReLock"));
+            pages.append({QStringLiteral("Scan&&Lock"), [=](QWidget *parent) -> QWidget * {
+                              return new ScanAndLockTabBuilder(laser, controller, lockOutputsA, inputs,
+                                                               lockOutputsB, lockInputsWithPidOutput,
+                                                               fastOutputs, scanShapes, parent);
+                          }});
+            pages.append({QStringLiteral("ReLock"), [=](QWidget *parent) -> QWidget * {
+                              return new ReLockTabBuilder(laser, inputs, lockOutputsB, parent);
+                          }});
         }
         if (opo)
-            tabs->addTab(new OpoTabBuilder(pageParent), QStringLiteral("OPO"));
+            pages.append({QStringLiteral("OPO"), [](QWidget *parent) -> QWidget * { return new OpoTabBuilder(parent); }});
         if (shg) {
-            tabs->addTab(new ShgTabBuilder(laser, pageParent), QStringLiteral("SHG"));
+            pages.append({QStringLiteral("SHG"),
+                          [=](QWidget *parent) -> QWidget * { return new ShgTabBuilder(laser, parent); }});
             if (fhg)
-                tabs->addTab(new FhgTabBuilder(laser, pageParent), QStringLiteral("FHG"));
+                pages.append({QStringLiteral("FHG"),
+                              [=](QWidget *parent) -> QWidget * { return new FhgTabBuilder(laser, parent); }});
         }
         if (!opo)
-            tabs->addTab(new OptimizationStabilizationTabBuilder(laser, pageParent),
-                         servo || wyn || optimization ? QStringLiteral("Optimization/Stabilization")
-                                                      : QStringLiteral("Stabilization"));
+            pages.append({servo || wyn || optimization ? QStringLiteral("Optimization/Stabilization")
+                                                       : QStringLiteral("Stabilization"),
+                          [=](QWidget *parent) -> QWidget * {
+                              return new OptimizationStabilizationTabBuilder(laser, parent);
+                          }});
     }
 
-    if (laser.hasTzrCavity())
-        tabs->addTab(new HzLaserTabBuilder(laserIndexOf(laser.number()), controller.hasPfd(), pageParent),
-                     QStringLiteral("TZR"));
-    return tabs;
+    if (laser.hasTzrCavity()) {
+        const int index = laserIndexOf(laser.number());
+        const bool pfd = controller.hasPfd();
+        pages.append({QStringLiteral("TZR"), [=](QWidget *parent) -> QWidget * {
+                          return new HzLaserTabBuilder(index, pfd, parent);
+                      }});
+    }
+    return pages;
 }
 
 void KYRProDeviceControlBuilderComponent::buildSingleLaserView(QWidget *container)
@@ -493,107 +524,152 @@ void KYRProDeviceControlBuilderComponent::buildSingleLaserView(QWidget *containe
 
 void KYRProDeviceControlBuilderComponent::buildDashboard(QWidget *container)
 {
-    QVBoxLayout *layout = containerLayout(container);
-    if (!layout)
-        return;
-    auto *header = new DashboardHeader(container);
-    header->buildColumns(m_currentModel);
-    layout->addWidget(header);
+    for (const std::function<void()> &step : dashboardSteps(container))
+        step();
+}
 
-    const LaserWindowList signalDisplays = laserWindowList(SignalDisplayWindowsResource);
-    const LaserWindowList monitors = laserWindowList(OptimizationMonitorWindowsResource);
-    const LaserWindowList custodians = laserWindowList(LaserWindowCustodiansResource);
-    const LaserWindowList laserConfigs = laserWindowList(LaserConfigWindowsResource);
-    const LaserWindowList bodePlots = laserWindowList(BodePlotWindowsResource);
-    const LaserWindowList motorCalibrations = laserWindowList(MotorCalibrationWindowsResource);
-    const LaserWindowList lockWizards = laserWindowList(LockWizardWindowsResource);
-    const LaserWindowList diagnoses = laserWindowList(DiagnosisReportWindowsResource);
-    const LaserWindowList smcWindows = laserWindowList(SmcWindowsResource);
-    const LaserWindowList cbcWindows = laserWindowList(CbcWindowsResource);
-
+QList<std::function<void()>> KYRProDeviceControlBuilderComponent::dashboardSteps(QWidget *container)
+{
+    // What the steps share: the header, made by the first step, and the
+    // window lists, read once the windows have taken the model.
+    struct Dashboard
+    {
+        QPointer<DashboardHeader> header;
+        LaserWindowList signalDisplays;
+        LaserWindowList monitors;
+        LaserWindowList custodians;
+        LaserWindowList laserConfigs;
+        LaserWindowList bodePlots;
+        LaserWindowList motorCalibrations;
+        LaserWindowList lockWizards;
+        LaserWindowList diagnoses;
+        LaserWindowList smcWindows;
+        LaserWindowList cbcWindows;
+    };
+    const auto dashboard = std::make_shared<Dashboard>();
+    const QPointer<QWidget> area = container;
     const ControllerModel controller = m_currentModel.controller();
     const QMap<uint, LaserModel> lasers = m_currentModel.lasers();
+
+    QList<std::function<void()>> steps;
+    steps.append([this, area, dashboard] {
+        QVBoxLayout *layout = area ? containerLayout(area) : nullptr;
+        if (!layout)
+            return;
+        auto *header = new DashboardHeader(area);
+        header->buildColumns(m_currentModel);
+        layout->addWidget(header);
+        melix::integrateMelixObjects(header, pool.data());
+        dashboard->header = header;
+
+        dashboard->signalDisplays = laserWindowList(SignalDisplayWindowsResource);
+        dashboard->monitors = laserWindowList(OptimizationMonitorWindowsResource);
+        dashboard->custodians = laserWindowList(LaserWindowCustodiansResource);
+        dashboard->laserConfigs = laserWindowList(LaserConfigWindowsResource);
+        dashboard->bodePlots = laserWindowList(BodePlotWindowsResource);
+        dashboard->motorCalibrations = laserWindowList(MotorCalibrationWindowsResource);
+        dashboard->lockWizards = laserWindowList(LockWizardWindowsResource);
+        dashboard->diagnoses = laserWindowList(DiagnosisReportWindowsResource);
+        dashboard->smcWindows = laserWindowList(SmcWindowsResource);
+        dashboard->cbcWindows = laserWindowList(CbcWindowsResource);
+    });
+
     for (const LaserModel &laser : lasers) {
-        const uint n = laser.number();
-        auto *entry = new DashboardEntry(pool.data(), laser, header, nullptr);
-        // Four-element vectors hold laser n at n-1; other numbers get nothing.
-        auto perLaser = [n](const LaserWindowList &list) -> WidgetGuiComponent * {
-            if (n < 1 || n > 4 || int(n) > list.size())
-                return nullptr;
-            return list.at(int(n) - 1).data();
-        };
+        steps.append([this, area, dashboard, controller, laser] {
+            DashboardHeader *header = dashboard->header.data();
+            QVBoxLayout *layout = area && header ? containerLayout(area) : nullptr;
+            if (!layout)
+                return;
+            const uint n = laser.number();
+            auto *entry = new DashboardEntry(pool.data(), laser, header, nullptr);
+            // Four-element vectors hold laser n at n-1; other numbers get nothing.
+            auto perLaser = [n](const LaserWindowList &list) -> WidgetGuiComponent * {
+                if (n < 1 || n > 4 || int(n) > list.size())
+                    return nullptr;
+                return list.at(int(n) - 1).data();
+            };
 
-        for (const QPointer<LaserHeadSpecificWidget> &window : signalDisplays) {
-            if (!window || int(window->laserIndex()) != int(n) || !window->widget())
-                continue;
-            switch (window->componentType()) {
-            case 19:
-                setWindow(entry, window, entry->masterSignalDisplayWindow);
-                break;
-            case 20:
-                setWindow(entry, window, entry->wideScanDisplayWindow);
-                break;
-            case 21:
-                setWindow(entry, window, entry->shgSignalDisplayWindow);
-                break;
-            case 22:
-                setWindow(entry, window, entry->fhgSignalDisplayWindow);
-                break;
-            default:
-                break;
-            }
-        }
-
-        setWindow(entry, perLaser(custodians), entry->laserControlWindow);
-        setWindow(entry, perLaser(laserConfigs), entry->laserConfigWindow);
-
-        WidgetGuiComponent *monitor = nullptr;
-        if (laser.hasNloOptimizationMonitor(controller)) {
-            for (const QPointer<LaserHeadSpecificWidget> &window : monitors) {
-                auto *candidate =
-                    qobject_cast<TransientOptimizationsProgressMonitorDockWidgetGuiComponent *>(
-                        window.data());
-                if (candidate && !candidate->isLaserSpecific()) {
-                    monitor = candidate;
+            for (const QPointer<LaserHeadSpecificWidget> &window : qAsConst(dashboard->signalDisplays)) {
+                if (!window || int(window->laserIndex()) != int(n) || !window->widget())
+                    continue;
+                switch (window->componentType()) {
+                case 19:
+                    setWindow(entry, window, entry->masterSignalDisplayWindow);
+                    break;
+                case 20:
+                    setWindow(entry, window, entry->wideScanDisplayWindow);
+                    break;
+                case 21:
+                    setWindow(entry, window, entry->shgSignalDisplayWindow);
+                    break;
+                case 22:
+                    setWindow(entry, window, entry->fhgSignalDisplayWindow);
+                    break;
+                default:
                     break;
                 }
             }
-        }
-        if (laser.hasPowerOptimization()) {
-            for (const QPointer<LaserHeadSpecificWidget> &window : monitors) {
-                auto *candidate =
-                    qobject_cast<TransientOptimizationsProgressMonitorDockWidgetGuiComponent *>(
-                        window.data());
-                if (candidate && candidate->isLaserSpecific()
-                    && int(candidate->laserIndex()) == int(n)) {
-                    monitor = candidate;
-                    break;
+
+            setWindow(entry, perLaser(dashboard->custodians), entry->laserControlWindow);
+            setWindow(entry, perLaser(dashboard->laserConfigs), entry->laserConfigWindow);
+
+            WidgetGuiComponent *monitor = nullptr;
+            if (laser.hasNloOptimizationMonitor(controller)) {
+                for (const QPointer<LaserHeadSpecificWidget> &window : qAsConst(dashboard->monitors)) {
+                    auto *candidate =
+                        qobject_cast<TransientOptimizationsProgressMonitorDockWidgetGuiComponent *>(
+                            window.data());
+                    if (candidate && !candidate->isLaserSpecific()) {
+                        monitor = candidate;
+                        break;
+                    }
                 }
             }
+            if (laser.hasPowerOptimization()) {
+                for (const QPointer<LaserHeadSpecificWidget> &window : qAsConst(dashboard->monitors)) {
+                    auto *candidate =
+                        qobject_cast<TransientOptimizationsProgressMonitorDockWidgetGuiComponent *>(
+                            window.data());
+                    if (candidate && candidate->isLaserSpecific()
+                        && int(candidate->laserIndex()) == int(n)) {
+                        monitor = candidate;
+                        break;
+                    }
+                }
+            }
+            setWindow(entry, monitor, entry->optimizationMonitorWindow);
+
+            if (!laser.hasAmplifier() || laser.hasMasterLaser())
+                setWindow(entry, perLaser(dashboard->bodePlots), entry->bodePlotWindow);
+            if (laser.hasMotor())
+                setWindow(entry, perLaser(dashboard->motorCalibrations), entry->motorCalibrationWindow);
+            setWindow(entry, perLaser(dashboard->lockWizards), entry->lockWizardWindow);
+            setWindow(entry, perLaser(dashboard->diagnoses), entry->diagnosisWindow);
+            if (laser.hasSmc())
+                setWindow(entry, perLaser(dashboard->smcWindows), entry->smcWindow, false);
+            if (laser.hasCbc())
+                setWindow(entry, perLaser(dashboard->cbcWindows), entry->cbcWindow, false);
+
+            layout->addWidget(entry);
+            melix::integrateMelixObjects(entry, pool.data());
+        });
+    }
+
+    steps.append([this, area, dashboard] {
+        DashboardHeader *header = dashboard->header.data();
+        QVBoxLayout *layout = area && header ? containerLayout(area) : nullptr;
+        if (!layout)
+            return;
+        layout->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+        if (auto *mainWindow = qobject_cast<MainWindow *>(pool->mainWindowOrFail())) {
+            connect(header, &DashboardHeader::headerChanged, mainWindow, &MainWindow::compactHorizontalSize);
+            mainWindow->compactHorizontalSize();
         }
-        setWindow(entry, monitor, entry->optimizationMonitorWindow);
-
-        if (!laser.hasAmplifier() || laser.hasMasterLaser())
-            setWindow(entry, perLaser(bodePlots), entry->bodePlotWindow);
-        if (laser.hasMotor())
-            setWindow(entry, perLaser(motorCalibrations), entry->motorCalibrationWindow);
-        setWindow(entry, perLaser(lockWizards), entry->lockWizardWindow);
-        setWindow(entry, perLaser(diagnoses), entry->diagnosisWindow);
-        if (laser.hasSmc())
-            setWindow(entry, perLaser(smcWindows), entry->smcWindow, false);
-        if (laser.hasCbc())
-            setWindow(entry, perLaser(cbcWindows), entry->cbcWindow, false);
-
-        layout->addWidget(entry);
-    }
-    layout->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Expanding));
-
-    if (auto *mainWindow = qobject_cast<MainWindow *>(pool->mainWindowOrFail())) {
-        connect(header, &DashboardHeader::headerChanged, mainWindow, &MainWindow::compactHorizontalSize);
-        mainWindow->compactHorizontalSize();
-    }
-    if (LaserColorGovernor *governor = laserColorGovernor(pool.data()))
-        governor->emitAllLaserColors();
+        if (LaserColorGovernor *governor = laserColorGovernor(pool.data()))
+            governor->emitAllLaserColors();
+    });
+    return steps;
 }
 
 // ---- window registry ----

@@ -9,6 +9,7 @@
 #include <MainWindow/servicewindow.h>
 
 #include <Dashboard/dashboardentry.h>
+#include <Dashboard/dashboardheader.h>
 #include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/lasermodel.h>
 #include <DeviceDescription/devicedescription.h>
@@ -242,11 +243,17 @@ TEST_F(DeviceControlBuildingTest, TheDevicesModelBuildsTheDashboardAndANewModelR
     EXPECT_EQ(builder()->controllerWindows().size(), 8);
     EXPECT_EQ(builder()->laserWindows().size(), 4 + 4 + 10 + 5 + 4 + 4 + 4 + 4 + 4 + 4);
 
-    // The laser window custodian shows the head's tabs.
+    // The laser window custodian makes the head's tabs once it is shown.
     const LaserWindowList custodians = pool()->getResource(13).value<LaserWindowList>();
-    auto *tabs = custodians.at(0)->widget() ? custodians.at(0)->widget()->findChild<QTabWidget *>()
-                                             : nullptr;
-    ASSERT_NE(tabs, nullptr);
+    QWidget *laserWindow = custodians.at(0)->widget();
+    ASSERT_NE(laserWindow, nullptr);
+    EXPECT_EQ(laserWindow->findChild<QTabWidget *>(), nullptr);
+    laserWindow->show();
+    QTabWidget *tabs = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        tabs = laserWindow->findChild<QTabWidget *>();
+        return tabs && tabs->count() > 0;
+    }));
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Laser"));
 
     pushModel("1:DL-TA");
@@ -311,6 +318,78 @@ TEST_F(DeviceControlBuildingTest, AModelAskedForWhileOneIsAppliedFollowsIt)
     bool ranAtOnce = false;
     builder()->whenBuilt([&] { ranAtOnce = true; });
     EXPECT_TRUE(ranAtOnce);
+}
+
+// The dashboard is built row by row, one row per pass of the event loop,
+// each row bound to its laser head; a model pushed while the rows are built
+// is the one whose rows stand at the end.
+TEST_F(DeviceControlBuildingTest, TheDashboardIsBuiltRowByRowAndEndsWithTheNewestModel)
+{
+    for (int n = 1; n <= 4; ++n)
+        peer->setValue("laser" + std::to_string(n) + ":product-name", quoted("Head " + std::to_string(n)));
+    peer->setValue("system-model", quoted("1:DL"));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1 && !builder()->isBuilding(); }));
+
+    // The number of rows in each pass of the event loop.
+    QList<int> counts{rows().size()};
+    QTimer passes;
+    passes.setInterval(0);
+    QObject::connect(&passes, &QTimer::timeout, [&] {
+        const int count = rows().size();
+        if (counts.last() != count)
+            counts << count;
+    });
+    passes.start();
+    pushModel("1:DL 2:DL 3:DL 4:DL");
+    ASSERT_TRUE(waitFor([&] {
+        return builder()->appliedSystemModel().lasers().size() == 4 && !builder()->isBuilding();
+    }));
+    passes.stop();
+    EXPECT_EQ(counts, (QList<int>{1, 0, 1, 2, 3, 4}));
+
+    // Each row shows its own head's product name, read through its binding.
+    auto productNamesShown = [&](const QList<int> &heads) {
+        const QList<DashboardEntry *> shown = rows();
+        if (shown.size() != heads.size())
+            return false;
+        for (int i = 0; i < heads.size(); ++i) {
+            const QString name = QStringLiteral("Head %1").arg(heads.at(i));
+            bool found = false;
+            for (QLabel *label : shown.at(i)->findChildren<QLabel *>())
+                found = found || label->text() == name;
+            if (shown.at(i)->colorIndex() != heads.at(i) || !found)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitFor([&] { return productNamesShown({1, 2, 3, 4}); }));
+
+    // A new model while the rows of the one before are built: pushed in the
+    // pass of the event loop that sees the first new row.
+    bool cleared = false;
+    bool pushed = false;
+    bool pushedWhileBuilding = false;
+    QTimer midway;
+    midway.setInterval(0);
+    QObject::connect(&midway, &QTimer::timeout, [&] {
+        cleared = cleared || rows().isEmpty();
+        if (pushed || !cleared || rows().isEmpty())
+            return;
+        pushed = true;
+        pushedWhileBuilding = builder()->isBuilding();
+        pushModel("2:DL 3:DL");
+    });
+    pushModel("1:DL 2:DL-TA");
+    midway.start();
+    ASSERT_TRUE(waitFor([&] {
+        return pushed && builder()->appliedSystemModel().lasers().keys() == QList<uint>{2, 3}
+               && !builder()->isBuilding();
+    }));
+    midway.stop();
+    EXPECT_TRUE(pushedWhileBuilding);
+    EXPECT_TRUE(waitFor([&] { return productNamesShown({2, 3}); }));
+    EXPECT_EQ(area()->findChildren<DashboardHeader *>().size(), 1);
 }
 
 // Closing the program while its view is still being built leaves no build

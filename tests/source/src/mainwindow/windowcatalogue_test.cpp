@@ -19,7 +19,9 @@
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcontroller.h>
+#include <MelixNexal/nexalparameter.h>
 #include <MelixNexal/nexalsystem.h>
+#include <MelixWidgets/melixobjectintegrationhandler.h>
 #include <WindowComponents/coloredribbon.h>
 #include <WindowComponents/coloredribbonwidget.h>
 #include <WindowComponents/lasercolorgovernor.h>
@@ -32,11 +34,14 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -251,11 +256,154 @@ TEST_F(WindowCatalogueTest, LaserControlWindowFollowsItsLaserHead)
     auto *ribbon = qobject_cast<ColoredRibbonWidget *>(window.widget());
     ASSERT_NE(ribbon, nullptr);
     EXPECT_EQ(ribbon->laserIndex(), 2);
-    EXPECT_NE(ribbon->contentWidget(), nullptr);
     EXPECT_EQ(ribbon->windowTitle(), QStringLiteral("Laser 2 - Laser Control"));
     EXPECT_EQ(window.settingsGroup(), QStringLiteral("DL_pro__2_"));
     governor->setLaserColor(2, Qt::red);
     EXPECT_EQ(ribbon->ribbon()->styleSheet(), QStringLiteral("background:#ff0000;"));
+}
+
+// The tab texts of the laser control window's tab widget; empty without one.
+QStringList laserTabTexts(const WidgetGuiComponent &window)
+{
+    auto *ribbon = qobject_cast<ColoredRibbonWidget *>(window.widget());
+    auto *tabs = ribbon ? qobject_cast<QTabWidget *>(ribbon->contentWidget()) : nullptr;
+    QStringList texts;
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    return texts;
+}
+
+const QStringList shgTabs{QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"),
+                          QStringLiteral("SHG"), QStringLiteral("Stabilization")};
+const QStringList shgFhgTabs{QStringLiteral("Laser"), QStringLiteral("Scan&&Lock"), QStringLiteral("ReLock"),
+                             QStringLiteral("SHG"),   QStringLiteral("FHG"),        QStringLiteral("Stabilization")};
+
+// A laser control window not shown makes no tabs and binds nothing; shown,
+// it makes its tabs one per pass of the event loop, each bound as it comes.
+TEST_F(WindowCatalogueTest, LaserControlWindowMakesItsTabsOnceShownOnePerPass)
+{
+    auto *handler = new melix::MelixObjectIntegrationHandler(pool.get(), mainWindow.get());
+    pool->setIntegrationHandler(handler);
+    auto *temperature = qobject_cast<melix::NexalParameter *>(system->findNexalObject(
+        QStringLiteral("laser2:dl:tc:temp-act"), &melix::NexalParameter::staticMetaObject));
+    ASSERT_NE(temperature, nullptr);
+
+    LaserWindowCustodian window(pool.get(), 2, 27);
+    window.updateSystemModel(SystemModel(QStringLiteral("1:DL 2:DL-SHG-FHG"), QMap<int, bool>(), 3),
+                             QStringLiteral("DL pro"));
+    auto *ribbon = qobject_cast<ColoredRibbonWidget *>(window.widget());
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_FALSE(window.isBuildingTabs());
+    EXPECT_EQ(ribbon->contentWidget(), nullptr);
+    EXPECT_TRUE(melix::findMelixObjects(ribbon).isEmpty());
+    EXPECT_EQ(handler->parameterUseCount(temperature), 0);
+
+    // The number of tabs in each pass of the event loop while they are made.
+    QList<int> counts{0};
+    QTimer passes;
+    passes.setInterval(0);
+    QObject::connect(&passes, &QTimer::timeout, [&] {
+        const int count = laserTabTexts(window).size();
+        if (counts.isEmpty() || counts.last() != count)
+            counts << count;
+    });
+    passes.start();
+    QSignalSpy built(&window, &LaserWindowCustodian::tabsBuilt);
+    ribbon->show();
+    EXPECT_TRUE(window.isBuildingTabs());
+    ASSERT_TRUE(built.wait(60000));
+    passes.stop();
+
+    EXPECT_EQ(laserTabTexts(window), shgFhgTabs);
+    EXPECT_EQ(counts, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_GT(handler->parameterUseCount(temperature), 0);
+    EXPECT_FALSE(window.isBuildingTabs());
+}
+
+// A model arriving while the window is shown gives a new window, shown,
+// with the new model's tabs.
+TEST_F(WindowCatalogueTest, ANewModelRebuildsTheShownLaserControlWindow)
+{
+    LaserWindowCustodian window(pool.get(), 2, 27);
+    window.updateSystemModel(SystemModel(QStringLiteral("2:DL-SHG"), QMap<int, bool>(), 3),
+                             QStringLiteral("DL pro"));
+    ASSERT_NE(window.widget(), nullptr);
+    window.widget()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBuildingTabs(); }, 60000));
+    ASSERT_EQ(laserTabTexts(window), shgTabs);
+
+    QPointer<QWidget> old = window.widget();
+    QSignalSpy built(&window, &LaserWindowCustodian::tabsBuilt);
+    window.updateSystemModel(SystemModel(QStringLiteral("2:DL-SHG-FHG"), QMap<int, bool>(), 3),
+                             QStringLiteral("DL pro"));
+    EXPECT_TRUE(old.isNull());
+    ASSERT_NE(window.widget(), nullptr);
+    EXPECT_TRUE(window.widget()->isVisible());
+    ASSERT_TRUE(built.wait(60000));
+    EXPECT_EQ(laserTabTexts(window), shgFhgTabs);
+    EXPECT_EQ(window.widget()->findChildren<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+// Whatever happens to the window or the model while its tabs are made, the
+// build ends with the newest model's tabs or with nothing, never with tabs of
+// an older model and never on a deleted widget.
+TEST_F(WindowCatalogueTest, AModelChangeOrACloseWhileTheTabsAreMadeEndsWithTheNewest)
+{
+    struct Case {
+        const char *what;
+        std::function<void(LaserWindowCustodian &)> midway;
+        bool shown;
+        QStringList tabs;
+    };
+    const QList<Case> cases{
+        {"a new model",
+         [](LaserWindowCustodian &w) {
+             w.updateSystemModel(SystemModel(QStringLiteral("2:DL-SHG"), QMap<int, bool>(), 3),
+                                 QStringLiteral("DL pro"));
+         },
+         true, shgTabs},
+        {"a model without the head",
+         [](LaserWindowCustodian &w) {
+             w.updateSystemModel(SystemModel(QStringLiteral("1:DL"), QMap<int, bool>(), 3),
+                                 QStringLiteral("DL pro"));
+         },
+         false, {}},
+        {"the window closed by the user", [](LaserWindowCustodian &w) { w.widget()->close(); }, false,
+         shgFhgTabs},
+        {"the window deleted by its close job", [](LaserWindowCustodian &w) { w._close(); }, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = std::make_unique<LaserWindowCustodian>(pool.get(), 2, 27);
+        window->updateSystemModel(SystemModel(QStringLiteral("2:DL-SHG-FHG"), QMap<int, bool>(), 3),
+                                  QStringLiteral("DL pro"));
+        ASSERT_NE(window->widget(), nullptr);
+        // Once the second tab is made, in the pass of the event loop that
+        // sees it.
+        bool done = false;
+        bool midway = false;
+        QTimer passes;
+        passes.setInterval(0);
+        QObject::connect(&passes, &QTimer::timeout, [&] {
+            if (done || laserTabTexts(*window).size() < 2)
+                return;
+            done = true;
+            midway = window->isBuildingTabs();
+            c.midway(*window);
+        });
+        passes.start();
+        window->widget()->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done && !window->isBuildingTabs(); }, 60000));
+        passes.stop();
+        EXPECT_TRUE(midway);
+        EXPECT_EQ(laserTabTexts(*window), c.tabs);
+        EXPECT_EQ(window->widget() && window->widget()->isVisible(), c.shown);
+        if (window->widget())
+            EXPECT_EQ(window->widget()->findChildren<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+        // The component goes while nothing is left to build.
+        window.reset();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(WindowCatalogueTest, DiagnosisWindowTitleAndUserLevels)

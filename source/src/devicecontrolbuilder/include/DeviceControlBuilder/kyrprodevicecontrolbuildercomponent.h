@@ -105,7 +105,21 @@ public:
     // owns it) or built right inside the given parent, which saves moving
     // and restyling the finished widget tree.
     QTabWidget *createLaserTabWidget(const LaserModel &laser, QWidget *parent = nullptr);
+    // One tab of a laser head's tab widget: its text and how its page is
+    // made (right inside the given page parent, the tab widget's page stack).
+    struct LaserTabPage
+    {
+        QString text;
+        std::function<QWidget *(QWidget *pageParent)> create;
+    };
+    // The tabs of the laser head in the model, in the order of the tab
+    // widget; they hold what they need, so that they can be made one at a
+    // time in later passes of the event loop, also after this builder has
+    // moved on to another model.
+    QList<LaserTabPage> laserTabPages(const LaserModel &laser, const SystemModel &model) const;
     void buildSingleLaserView(QWidget *container);
+    // The header and one row per laser head, each row bound to the device as
+    // it is added.
     void buildDashboard(QWidget *container);
     // One line of the connect instructions.
     static void createConnectInstructions(QVBoxLayout *layout, QWidget *parent, const QString &text);
@@ -174,6 +188,8 @@ private:
     // Runs the next step of the model being applied.
     void runApplySteps();
     QList<std::function<void()>> controllerWindowSteps();
+    // buildDashboard in steps: the header, a row per laser head, the end.
+    QList<std::function<void()>> dashboardSteps(QWidget *container);
     QList<std::function<void()>> laserWindowSteps();
     QList<std::function<void()>> laserWindowSteps(const LaserWindowList &windows, bool signalDisplays);
     void updateControllerWindow(LaserControllerSpecificWidget *window);

@@ -13,6 +13,7 @@
 // with its subscription rather than with the next refresh.
 
 #include <MainWindow/commandlineoptions.h>
+#include <MainWindow/laserwindowcustodian.h>
 #include <MainWindow/mainwindow.h>
 
 #include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
@@ -244,6 +245,9 @@ TEST_F(DemonstrationTest, EveryWindowShowsDataWithinTwoSecondsAndEveryListHoldsT
         QElapsedTimer shown;
         shown.start();
         widget->show();
+        // A laser control window makes its tabs once it is shown.
+        if (auto *custodian = qobject_cast<LaserWindowCustodian *>(component))
+            ASSERT_TRUE(waitFor([&] { return !custodian->isBuildingTabs(); }));
         pickFirstTracedParameter(widget);
         qint64 elapsed = -1;
         const bool allData = waitFor([&] {
