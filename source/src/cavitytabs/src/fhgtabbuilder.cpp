@@ -32,8 +32,12 @@ FhgTabBuilder::FhgTabBuilder(const LaserModel &model, QWidget *parent)
     ui.setupUi(this);
 
     for (QGroupBox *box : {ui._CavityScanGroupBox, ui._LocalOscillatorGroupBox, ui._LockSettingsGroupBox,
-                           ui._TcCrystalGroupBox, ui._ReLockGroupBox})
+                           ui._TcCrystalGroupBox, ui._ReLockGroupBox}) {
         melix::setStyleSheetRole(box, melix::StyleSheetRole::GroupBoxNoTopPadding);
+        // Without top padding the first row sits beside the title: the box
+        // is at least as wide as both need.
+        box->setMinimumWidth(melix::groupBoxWidthHoldingContent(box, box->minimumWidth()));
+    }
 
     // The PID boxes follow the PID selection.
     ui.setUpPidSelection(this,

@@ -33,8 +33,12 @@ ShgTabBuilder::ShgTabBuilder(const LaserModel &model, QWidget *parent)
     ui.setupUi(this);
 
     for (QGroupBox *box : {ui._CavityScanGroupBox, ui._LocalOscillatorGroupBox, ui._LockSettingsGroupBox,
-                           ui._TcCrystalGroupBox, ui._TcCavityGroupBox, ui._ReLockGroupBox})
+                           ui._TcCrystalGroupBox, ui._TcCavityGroupBox, ui._ReLockGroupBox}) {
         melix::setStyleSheetRole(box, melix::StyleSheetRole::GroupBoxNoTopPadding);
+        // Without top padding the first row sits beside the title: the box
+        // is at least as wide as both need.
+        box->setMinimumWidth(melix::groupBoxWidthHoldingContent(box, box->minimumWidth()));
+    }
 
     // Position and value differ: "PID Slow + Fast" is the value 3. The PID
     // boxes follow the selection; a value without an entry hides all three.

@@ -122,8 +122,8 @@ DashboardEntry::DashboardEntry(melix::ResourcePool *pool, const LaserModel &lase
         const int code = title->code();
         auto *cell = new DashboardEntryItem(title, this);
         if (code == DashboardColumnCode::SmcStatus && !laser.hasSmc()) {
-            cell->setMinimumSize(60, title->minimumHeight());
-            cell->setMaximumSize(60, title->maximumHeight());
+            cell->setMinimumSize(title->minimumSize());
+            cell->setMaximumSize(title->maximumSize());
         } else if (QWidget *widget = createCellWidget(code)) {
             widget->setParent(cell);
             cell->layout()->addWidget(widget);

@@ -5,6 +5,7 @@
 #include "ioparameterlookup.h"
 #include "ui_digitalout.h"
 
+#include <MelixMain/layoututils.h>
 #include <MelixMain/stylesheet.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixWidgets/connectionspecificationfunctions.h>
@@ -58,7 +59,9 @@ QGroupBox *DigitalOut::createGroupBox(QWidget *parent, int index)
     const int lasers = laserCount();
     m_ui->setupUi(box);
     box->setTitle(QStringLiteral("Digital Output %1").arg(index));
-    box->setFixedWidth(320);
+    // The output's LED sits at the right end of the title's row, clear of
+    // the title.
+    m_ui->formLayout->setAlignment(m_ui->_statusLed, Qt::AlignRight | Qt::AlignVCenter);
     bindToggledToVisible(m_ui->_digitalOutExtenderPushLabel, m_ui->_digitalOutExtenderWidget);
 
     QComboBox *mode = m_ui->_outputModeCombobox;
@@ -79,6 +82,7 @@ QGroupBox *DigitalOut::createGroupBox(QWidget *parent, int index)
 
     prefixConnectionSpecificationNames(box, QStringLiteral("io:digital-out%1").arg(index));
     melix::setStyleSheetRole(box, QStringLiteral("GroupBoxNoTopPadding"));
+    box->setFixedWidth(melix::groupBoxWidthHoldingContent(box, 320));
 
     m_linkedLaserParameter = iotab::requiredParameter<melix::NexalIntParameter>(
         QStringLiteral("io:digital-out%1:linked-laser").arg(index));

@@ -5,6 +5,7 @@
 
 #include <SignalDisplay/scopeenginescontrol.h>
 
+#include <MelixMain/layoututils.h>
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixMain/wholefilewriter.h>
@@ -20,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -81,6 +83,10 @@ DiagnosisReportWidget::DiagnosisReportWidget(melix::ResourcePool *pool, const La
 
     // 1. The form.
     ui->setupUi(this);
+    // The window takes its minimum size: each box is at least as wide as
+    // its title needs at the program's font.
+    for (QGroupBox *box : findChildren<QGroupBox *>())
+        box->setMinimumWidth(melix::groupBoxWidthHoldingContent(box, box->minimumWidth()));
     ui->smcScanStatus->setTrueStyle(MelixLED::WhiteOn);
     ui->smcScanStatus->setFalseStyle(MelixLED::WhiteOff);
     connect(ui->generateReportButton, &QPushButton::clicked, this,

@@ -15,6 +15,7 @@
 
 #include <DeviceControlBuilder/controllermodel.h>
 #include <DlMotorScanGroupBox/dlmotorscangroupbox.h>
+#include <MelixMain/layoututils.h>
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixMain/stylesheet.h>
@@ -40,6 +41,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +76,32 @@ QGroupBox *newBox(QWidget *parent)
     return new QGroupBox(parent);
 }
 
+// The boxes of a column keep their fixed widths while their content fits;
+// where a box's content (a row's label, or the title beside its top row)
+// needs more at the program's font, every fixed-width box of the column
+// takes the widest width needed, so the column stays even.
+void widenColumnToContent(QLayout *column)
+{
+    if (!column)
+        return;
+    QList<QGroupBox *> boxes;
+    int widest = 0;
+    bool tooNarrow = false;
+    for (int index = 0; index < column->count(); ++index) {
+        auto *box = qobject_cast<QGroupBox *>(column->itemAt(index)->widget());
+        if (!box || box->minimumWidth() != box->maximumWidth())
+            continue;
+        boxes << box;
+        const int needed = melix::groupBoxWidthHoldingContent(box, box->minimumWidth());
+        tooNarrow = tooNarrow || needed > box->minimumWidth();
+        widest = std::max(widest, needed);
+    }
+    if (!tooNarrow)
+        return;
+    for (QGroupBox *box : qAsConst(boxes))
+        box->setFixedWidth(std::max(widest, box->minimumWidth()));
+}
+
 } // namespace
 
 LaserTabBuilder::LaserTabBuilder(const LaserModel &laser, const ControllerModel &controller,
@@ -85,6 +114,9 @@ LaserTabBuilder::LaserTabBuilder(const LaserModel &laser, const ControllerModel 
     , m_masterCcForm(std::make_unique<Ui::MasterCc>())
 {
     buildGroupBoxes(laser, controller, lockOutputsA, wynList, lockInputs, scanShapes);
+    // The two columns of the tab's horizontal layout.
+    for (int index = 0; index < 2 && layout() && index < layout()->count(); ++index)
+        widenColumnToContent(layout()->itemAt(index)->layout());
 }
 
 LaserTabBuilder::~LaserTabBuilder() = default;

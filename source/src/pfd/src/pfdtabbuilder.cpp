@@ -4,6 +4,7 @@
 
 #include <DeviceControlBuilder/controllermodel.h>
 #include <DeviceControlBuilder/systemmodel.h>
+#include <MelixMain/layoututils.h>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -32,7 +33,8 @@ void PfdTabBuilder::createGroupBoxes(const ControllerModel &controller)
         if (unit < firstUnit || unit > lastUnit)
             continue;
         auto *box = new PfdGroupBox(unit, this);
-        box->setFixedWidth(boxWidth);
+        // Wider where its rows need more at the program's font.
+        box->setFixedWidth(melix::groupBoxWidthHoldingContent(box, boxWidth));
         box->installEventFilter(this);
         auto *column = new QVBoxLayout();
         column->addWidget(box);

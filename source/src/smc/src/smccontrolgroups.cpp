@@ -1,5 +1,6 @@
 #include "Smc/smccontrolgroups.h"
 
+#include <MelixMain/layoututils.h>
 #include <MelixMain/stylesheet.h>
 #include <MelixWidgets/melixboxlabel.h>
 #include <MelixWidgets/melixcheckbox.h>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +41,15 @@ QGroupBox *createGroupFrame(QWidget *parent, const QString &title, QVBoxLayout *
     group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     group->setMaximumWidth(groupMaximumWidth);
     *layout = new QVBoxLayout(group);
+    return group;
+}
+
+// The group's maximum width, or more where its content (a row of fields, or
+// the title beside its top row) needs more at the program's font.
+QGroupBox *holdingContent(QGroupBox *group)
+{
+    group->setMaximumWidth(
+        std::max(groupMaximumWidth, melix::groupBoxWidthHoldingContent(group, 0)));
     return group;
 }
 
@@ -138,7 +150,7 @@ QGroupBox *createSmcControlGroup(QWidget *parent)
     discoverRow->addWidget(
         createCheckBox(group, QStringLiteral(":dl:smc:discover"), QObject::tr("Discover")));
     layout->addLayout(discoverRow);
-    return group;
+    return holdingContent(group);
 }
 
 QGroupBox *createSmcConfigGroup(QWidget *parent)
@@ -163,7 +175,7 @@ QGroupBox *createSmcConfigGroup(QWidget *parent)
                          config + QStringLiteral("plateau-width-min"), QStringLiteral(" V"), false, 2});
     addSpinBoxRow(group, grid, 5, QObject::tr("Moving Avg. Dist."),
                   config + QStringLiteral("moving-average-distance"));
-    return group;
+    return holdingContent(group);
 }
 
 QGroupBox *createPositionControlGroup(QWidget *parent)
@@ -180,7 +192,7 @@ QGroupBox *createPositionControlGroup(QWidget *parent)
           true, 6},
          {QObject::tr("SMC Error"), QStringLiteral(":dl:smc:pd:stokes"), QStringLiteral("  "), true, 4}},
         0);
-    return group;
+    return holdingContent(group);
 }
 
 QGroupBox *createScanControlGroup(QWidget *parent)
@@ -220,7 +232,7 @@ QGroupBox *createScanControlGroup(QWidget *parent)
     buttons->addWidget(
         createCommandButton(group, QObject::tr("Stop"), QStringLiteral(":dl:smc:scan:stop")));
     layout->addLayout(buttons);
-    return group;
+    return holdingContent(group);
 }
 
 QGroupBox *createPidControlGroup(QWidget *parent)
@@ -284,5 +296,5 @@ QGroupBox *createPidControlGroup(QWidget *parent)
     grid->addWidget(new QLabel(QObject::tr("inverted"), group), row, 0);
     grid->addWidget(createCheckBox(group, QStringLiteral(":dl:smc:pid:output-inverted")), row, 1, 1, 2,
                     Qt::AlignRight);
-    return group;
+    return holdingContent(group);
 }

@@ -97,6 +97,26 @@ TEST(DashboardHeaderItem, CellsOfTheCatalogueAndTheBlankPlaceholder)
     EXPECT_FALSE(changed.at(0).at(0).toBool());
 }
 
+// Every title of the catalogue fits its cell at the header's font: wrapped
+// at word boundaries within the header's height, no word wider than the
+// cell. A cell is the column's width or, where its title needs more, wider.
+TEST(DashboardHeaderItem, EveryTitleFitsItsCell)
+{
+    const int height = DashboardHeaderItem::Height;
+    for (const DashboardColumn &column : dashboardColumns()) {
+        DashboardHeaderItem item(column.code);
+        const std::string title = column.title.toStdString();
+        const int width = item.minimumWidth();
+        EXPECT_EQ(item.maximumWidth(), width) << title;
+        EXPECT_GE(width, column.width) << title;
+        item.resize(width, height);
+        const int room = item.contentsRect().width();
+        for (const QString &word : column.title.split(QLatin1Char(' ')))
+            EXPECT_LE(item.fontMetrics().horizontalAdvance(word), room) << title;
+        EXPECT_LE(item.heightForWidth(width), height) << title;
+    }
+}
+
 class DashboardHeaderStore : public ::testing::Test
 {
 protected:

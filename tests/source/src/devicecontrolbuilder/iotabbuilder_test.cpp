@@ -132,8 +132,15 @@ TEST_F(IoTab, LaysOutTheAnalogOutputsAboveTheDigitalOnesInTwoColumns)
     EXPECT_EQ(analogBox(0)->title(), QStringLiteral("Out A"));
     EXPECT_EQ(analogBox(1)->title(), QStringLiteral("Out B"));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(digitalBox(i)->title(), QStringLiteral("Digital Output %1").arg(i));
-        EXPECT_EQ(digitalBox(i)->width(), 320);
+        QGroupBox *box = digitalBox(i);
+        EXPECT_EQ(box->title(), QStringLiteral("Digital Output %1").arg(i));
+        // 320 wide, or wider where the title and the LED beside it need
+        // more at the font; the LED sits right of the title.
+        EXPECT_GE(box->width(), 320);
+        EXPECT_EQ(box->minimumWidth(), box->maximumWidth());
+        QWidget *led = box->findChild<QWidget *>(QStringLiteral("_statusLed"));
+        ASSERT_NE(led, nullptr);
+        EXPECT_GT(led->x(), box->fontMetrics().horizontalAdvance(box->title())) << i;
     }
     EXPECT_EQ(analogBox(0)->width(), 320);
 

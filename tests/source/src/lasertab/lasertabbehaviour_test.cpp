@@ -140,7 +140,9 @@ TEST_F(LaserTabTest, OperationBoxButtonsFollowStatusErrorAndEmissionButton)
     ASSERT_TRUE(optimize && idle && laserOn);
     EXPECT_EQ(optimize->maximumWidth(), 85);
     EXPECT_EQ(idle->maximumWidth(), 85);
-    EXPECT_EQ(box->maximumWidth(), 360);
+    // 360 wide, or wider where the content needs more at the font.
+    EXPECT_GE(box->maximumWidth(), 360);
+    EXPECT_EQ(box->minimumWidth(), box->maximumWidth());
 
     connectToPeer();
     for (const char *path : {"uv:status", "uv:error", "emission-button-enabled"})

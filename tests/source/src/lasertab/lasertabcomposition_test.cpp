@@ -10,6 +10,8 @@
 #include <MelixWidgets/melixdoublespinbox.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>
 
+#include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLocale>
 
@@ -102,9 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {"SC - Scan Control", wideScan}}),
     [](const ::testing::TestParamInfo<CompositionCase> &info) { return std::string(info.param.name); });
 
-TEST_F(LaserTabTest, BoxesHaveTheirFixedWidths)
+TEST_F(LaserTabTest, BoxesHaveTheirFixedWidthsWhereTheContentFits)
 {
+    // A font small enough for every box's content.
+    const QFont font = QApplication::font();
+    QApplication::setFont(QFont(font.family(), 6));
     auto tab = makeTab(QStringLiteral("1:DL-TA-FA-eom-smc"));
+    auto orvalin = makeTab(QStringLiteral("1:DL"), 3, true);
+    QApplication::setFont(font);
     for (const QString caption : {"CC - Master", "TC - Master", "PC - Master", "EOM - Master",
                                   "SC - Master", "CC - Amplifier", "TC - Amplifier", "Power Limits",
                                   "CC - Fiber Amplifier", "SMC - Single Mode Control"}) {
@@ -113,9 +120,30 @@ TEST_F(LaserTabTest, BoxesHaveTheirFixedWidths)
         EXPECT_EQ(box->minimumWidth(), 320) << caption.toStdString();
         EXPECT_EQ(box->maximumWidth(), 320) << caption.toStdString();
     }
-    auto orvalin = makeTab(QStringLiteral("1:DL"), 3, true);
     for (QWidget *box : lasertabtest::columnBoxes(orvalin.get(), 0))
         EXPECT_EQ(box->maximumWidth(), 360) << lasertabtest::boxCaption(box).toStdString();
+}
+
+// Where a box's content needs more than its fixed width at the font (here
+// the test's default font, larger than the program's), the fixed-width boxes
+// of its column widen together to the width needed.
+TEST_F(LaserTabTest, AColumnWidensTogetherWhereTheContentNeedsMore)
+{
+    auto tab = makeTab(QStringLiteral("1:DL-TA-FA-eom-smc"));
+    for (int column = 0; column < 2; ++column) {
+        int width = -1;
+        for (QWidget *box : lasertabtest::columnBoxes(tab.get(), column)) {
+            if (box->minimumWidth() != box->maximumWidth())
+                continue;
+            const std::string caption = lasertabtest::boxCaption(box).toStdString();
+            EXPECT_GE(box->minimumWidth(), 320) << caption;
+            EXPECT_GE(box->minimumWidth(), box->minimumSizeHint().width()) << caption;
+            if (width < 0)
+                width = box->minimumWidth();
+            EXPECT_EQ(box->minimumWidth(), width) << caption;
+        }
+        EXPECT_GT(width, 0) << "column " << column;
+    }
 }
 
 // The names of the second head's boxes, as the forms give them, prefixed with

@@ -15,6 +15,8 @@
 #include <Pfd/pfdwindow.h>
 #include <Pfd/rampmodetexts.h>
 
+#include <QApplication>
+#include <QFont>
 #include <QGroupBox>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -90,6 +92,19 @@ protected:
     std::unique_ptr<PfdTabBuilder> tab;
 };
 
+TEST_F(PfdTest, ABoardIs320WideWhereItsRowsFit)
+{
+    // A font small enough for every row.
+    const QFont font = QApplication::font();
+    QApplication::setFont(QFont(font.family(), 6));
+    tab = std::make_unique<PfdTabBuilder>(model("0:PFD1 1:DL"));
+    QApplication::setFont(font);
+    const QList<PfdGroupBox *> boards = tab->findChildren<PfdGroupBox *>();
+    ASSERT_EQ(boards.size(), 1);
+    EXPECT_EQ(boards.first()->minimumWidth(), 320);
+    EXPECT_EQ(boards.first()->maximumWidth(), 320);
+}
+
 TEST_F(PfdTest, BoardsOneToFourInModelOrder)
 {
     struct BoardsCase
@@ -103,8 +118,10 @@ TEST_F(PfdTest, BoardsOneToFourInModelOrder)
         QList<int> units;
         for (PfdGroupBox *board : tab->findChildren<PfdGroupBox *>()) {
             units << board->unit();
-            EXPECT_EQ(board->minimumWidth(), 320);
-            EXPECT_EQ(board->maximumWidth(), 320);
+            // 320 wide, or wider where a row needs more at the font.
+            EXPECT_EQ(board->minimumWidth(), board->maximumWidth());
+            EXPECT_GE(board->minimumWidth(), 320);
+            EXPECT_GE(board->minimumWidth(), board->minimumSizeHint().width());
             EXPECT_EQ(board->titelBeforeValue(), QStringLiteral("PFD %1 (S/N: ").arg(board->unit()));
             EXPECT_EQ(board->property("ParameterName").toString(),
                       QStringLiteral("pfd%1:serial-number").arg(board->unit()));

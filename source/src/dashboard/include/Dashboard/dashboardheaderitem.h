@@ -5,7 +5,9 @@
 #include <QString>
 
 // One title cell of the dashboard header: the column's title, centred and
-// wrapped, at the column's fixed width and the header's height. A code outside
+// wrapped, at the column's fixed width and the header's height. A title that
+// does not fit wrapped into that width and height at the cell's font widens
+// its cell (and the column's cells in the rows) as far as it needs. A code outside
 // the column catalogue gives an untitled cell 60 pixels wide, which the rows
 // use as a blank placeholder.
 class DashboardHeaderItem : public QLabel
@@ -27,6 +29,9 @@ public slots:
     void toggle(bool value);
 
 private:
+    // The width given, or the least wider one that holds the title.
+    int fittingWidth(int width);
+
     unsigned char m_code;
     QString m_title;
 };

@@ -3,41 +3,18 @@
 // boards offers at the internal user level, the dialogs included, lies inside
 // the screen, and a main window saved past the screen's right edge comes back.
 
-#include <MainWindow/commandlineoptions.h>
-#include <MainWindow/laserconfigwindow.h>
-#include <MainWindow/lockwizardwindow.h>
-#include <MainWindow/mainwindow.h>
-
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
-#include <DeviceDescription/devicedescription.h>
-#include <WindowComponents/widgetguicomponent.h>
-
-#include <MelixMain/melixsettings.h>
-#include <MelixMain/resourcepool.h>
-#include <MelixNexal/nexalsystem.h>
-
-#include "../programarguments.h"
+#include "../catalogueprogram.h"
 #include "testpeer/modaldialoghelper.h"
-#include "testpeer/scriptedcontroller.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QScreen>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
-const QRect smallScreen(0, 0, 1280, 800);
-const char fourHeads[] = "0:ZORF1-PDH1-PFD2 1:DL-TA-SHG-FHG 2:DL-TA 3:DL-SHG 4:DL";
+using cataloguetest::waitFor;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
+const QRect smallScreen(0, 0, 1280, 800);
 
 bool inside(const QRect &frame)
 {
@@ -55,7 +32,7 @@ QString describe(const QWidget *window)
         .arg(frame.height());
 }
 
-class OnScreenTest : public ::testing::Test
+class OnScreenTest : public cataloguetest::CatalogueProgramTest
 {
 protected:
     void SetUp() override
@@ -63,78 +40,19 @@ protected:
         // The test means the small screen; a larger one would prove nothing.
         ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), smallScreen)
             << "run on an X display of 1280 x 800 (CTest starts one)";
-        DeviceDescription::registerResource();
-        peer = std::make_unique<testpeer::ScriptedController>(
-            testpeer::DeviceModel::fromString(DeviceDescription::xml().toStdString()));
-        peer->setValue("fw-ver", "\"3.5.2\"");
-        peer->setValue("serial-number", "\"SN-0001\"");
-        peer->setValue("system-model", std::string("\"") + fourHeads + "\"");
-        peer->setPassword(0, "internal-pw");
-        peer->start();
-        QCoreApplication::setApplicationName(QStringLiteral("KYRpro"));
-        melix::MelixSettings(melix::MainSettingsGroup).clear();
+        startController(cataloguetest::FourHeads);
     }
-
-    void TearDown() override
-    {
-        if (window) {
-            window->close();
-            delete window.data();
-        }
-        peer->stop();
-    }
-
-    void start(bool connect)
-    {
-        options = std::make_unique<CommandLineOptions>();
-        ASSERT_EQ(options->parseArguments(programArguments(*peer, connect)), int(CommandLineOptions::Ready));
-        window = new MainWindow(options.get());
-        ASSERT_TRUE(waitFor([&] { return builder() && builder()->windowNameUpdater(); }));
-        if (connect) {
-            ASSERT_TRUE(waitFor([&] { return system() && system()->isConnected(); }));
-        }
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    }
-
-    melix::ResourcePool *pool() const { return window ? window->resourcePool() : nullptr; }
-    melix::NexalSystem *system() const
-    {
-        return pool() ? qobject_cast<melix::NexalSystem *>(pool()->system<QObject>(0)) : nullptr;
-    }
-    KYRProDeviceControlBuilderComponent *builder() const
-    {
-        return pool() && pool()->hasResource(4) ? KYRProDeviceControlBuilderComponent::instance(pool())
-                                                : nullptr;
-    }
-
-    std::unique_ptr<testpeer::ScriptedController> peer;
-    std::unique_ptr<CommandLineOptions> options;
-    QPointer<MainWindow> window;
 };
 
 TEST_F(OnScreenTest, EveryWindowOfAFourHeadModelAtTheInternalLevelLiesInsideTheScreen)
 {
-    start(true);
-    ASSERT_TRUE(waitFor([&] { return builder()->systemModel() == QLatin1String(fourHeads); }));
-    system()->changeUserLevel(0, QStringLiteral("internal-pw"));
-    ASSERT_TRUE(waitFor([&] { return system()->userLevel() == 0; }));
-    // The windows take the level once the view for it is built.
-    ASSERT_TRUE(waitFor([&] { return !builder()->isBuilding(); }));
+    ASSERT_NO_FATAL_FAILURE(startAtTheInternalLevel(QLatin1String(cataloguetest::FourHeads)));
 
     // Every tool window the model gives, opened one after the other and
     // left open.
     QStringList outside;
     QList<QPointer<QWidget>> opened;
-    const QList<WidgetGuiComponent *> components = window->findChildren<WidgetGuiComponent *>();
-    for (WidgetGuiComponent *component : components) {
-        QWidget *widget = component->widget();
-        if (!widget)
-            continue;
-        widget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget)) << describe(widget).toStdString();
-        opened << widget;
-    }
+    ASSERT_NO_FATAL_FAILURE(showToolWindows(&opened));
     // The keeper fits a window as it is shown; windows that shrink to their
     // content do so after a moment and must stay inside as well.
     opened << window.data();
@@ -157,15 +75,8 @@ TEST_F(OnScreenTest, EveryWindowOfAFourHeadModelAtTheInternalLevelLiesInsideTheS
 
     // The dialogs of the catalogue: the laser configuration and the lock
     // wizard of each head.
-    const QList<LaserConfigWindow *> configs = window->findChildren<LaserConfigWindow *>();
-    const QList<LockWizardWindow *> wizards = window->findChildren<LockWizardWindow *>();
-    ASSERT_EQ(configs.size(), 4);
-    ASSERT_EQ(wizards.size(), 4);
-    QList<std::function<void()>> dialogs;
-    for (LaserConfigWindow *config : configs)
-        dialogs << [config] { config->open(); };
-    for (LockWizardWindow *wizard : wizards)
-        dialogs << [wizard] { wizard->open(); };
+    const QList<std::function<void()>> dialogs = catalogueDialogs();
+    ASSERT_EQ(dialogs.size(), 8);
     for (const std::function<void()> &open : dialogs) {
         testpeer::ModalDialogHelper helper([&](QWidget *dialog) {
             if (!inside(dialog->frameGeometry()))

@@ -2,15 +2,19 @@
 
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,3 +176,67 @@ TEST_F(RemoveFormLayoutRow, AWidgetNotInTheLayoutChangesNothing)
 }
 
 } // namespace
+
+// A box whose first row sits beside its title, as the program's boxes
+// without top padding do, holding a button at the row's right end (or, with
+// buttonFirst, at its left end, where widening does not move it).
+struct TitledBox {
+    explicit TitledBox(const QString &title, bool buttonFirst = false)
+    {
+        box.setTitle(title);
+        box.setStyleSheet(QStringLiteral(
+            "QGroupBox { padding-top: 0px; border: 1px solid gray; margin: 0px; }"
+            "QGroupBox::title { subcontrol-origin: padding; subcontrol-position: top left; left: 10px; }"));
+        auto *rows = new QVBoxLayout(&box);
+        auto *row = new QHBoxLayout;
+        button = new QPushButton(QStringLiteral("Enable"), &box);
+        if (!buttonFirst)
+            row->addStretch(1);
+        row->addWidget(button);
+        if (buttonFirst)
+            row->addStretch(1);
+        rows->addLayout(row);
+        rows->addWidget(new QLabel(QStringLiteral("x"), &box));
+    }
+
+    // The box at the width, laid out.
+    void layOut(int width)
+    {
+        box.setFixedWidth(width);
+        box.resize(width, box.minimumSizeHint().height());
+        box.layout()->activate();
+    }
+
+    int titleWidth() const { return box.fontMetrics().horizontalAdvance(box.title()); }
+
+    QGroupBox box;
+    QPushButton *button = nullptr;
+};
+
+TEST(GroupBoxWidthHoldingContent, TheTitleStaysClearOfTheButtonBesideIt)
+{
+    TitledBox titled(QStringLiteral("A title much wider than the width asked for"));
+    const int width = melix::groupBoxWidthHoldingContent(&titled.box, 120);
+    titled.layOut(width);
+    // Left of the button: the title's offset and the title.
+    EXPECT_GE(titled.button->x(), 10 + titled.titleWidth());
+    // Not more than the title, the button and the frame need.
+    EXPECT_LE(width, 10 + titled.titleWidth() + titled.button->width() + 40);
+}
+
+TEST(GroupBoxWidthHoldingContent, ABoxThatHoldsItsContentKeepsTheWidthAskedFor)
+{
+    TitledBox titled(QStringLiteral("T"));
+    EXPECT_EQ(melix::groupBoxWidthHoldingContent(&titled.box, 400), 400);
+    // Its maximum width is what it was.
+    titled.box.setMaximumWidth(300);
+    melix::groupBoxWidthHoldingContent(&titled.box, 200);
+    EXPECT_EQ(titled.box.maximumWidth(), 300);
+}
+
+TEST(GroupBoxWidthHoldingContent, ARowThatDoesNotMoveWithTheWidthEndsTheSearch)
+{
+    TitledBox titled(QStringLiteral("A title much wider than the width asked for"), true);
+    const int holding = std::max(150, titled.box.minimumSizeHint().width());
+    EXPECT_EQ(melix::groupBoxWidthHoldingContent(&titled.box, 150), holding);
+}
