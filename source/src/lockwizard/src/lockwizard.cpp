@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +59,36 @@ static void initLockWizardResources()
 }
 
 namespace {
+
+// The page column is 510 px wide; a page whose content needs more at the
+// user's font widens it instead of being squeezed.
+class ColumnWidthKeeper : public QObject
+{
+public:
+    ColumnWidthKeeper(QWidget *column, int width)
+        : QObject(column)
+        , m_width(width)
+    {
+        column->setFixedWidth(width);
+        column->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            auto *column = static_cast<QWidget *>(watched);
+            const int needed = column->layout() ? column->layout()->totalMinimumSize().width() : 0;
+            const int width = std::max(m_width, needed);
+            if (column->width() != width || column->minimumWidth() != width)
+                column->setFixedWidth(width);
+        }
+        return false;
+    }
+
+private:
+    const int m_width;
+};
+
 
 const QString FactorySettingsPath = QStringLiteral(":/config/lock_wizard_signal_display_factory_settings.ini");
 const QString MonitorSettingsGroup = QStringLiteral("lock_wizard_signal_display_settings");
@@ -128,7 +159,7 @@ void LockWizard::buildWindow()
 
     auto *leftColumn = new QWidget(this);
     melix::setStyleSheetRole(leftColumn, QStringLiteral("TransparentWidget"));
-    leftColumn->setFixedWidth(510);
+    new ColumnWidthKeeper(leftColumn, 510);
     leftColumn->setMinimumHeight(589);
     layout->addWidget(leftColumn);
 
