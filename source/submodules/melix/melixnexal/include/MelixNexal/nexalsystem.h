@@ -110,6 +110,9 @@ protected:
 
 private slots:
     void _handleConnectionChangeInCleanContext(bool connection_state);
+    // After each pass through the SDK's loop while connected: announces a
+    // connection the SDK has lost.
+    void _watchConnection();
 
 private:
     void deliverConnectionChange(bool connectionState);
@@ -143,7 +146,7 @@ private:
     int m_connectGeneration = 0;
     bool m_userLevelUnreadableAtConnect = false;
     QBasicTimer m_deliveryTimer;
-    QBasicTimer m_watchTimer;
+    bool m_watchingConnection = false;
     bool m_disconnectRequested = false;
     QString m_serialPortName;
     int m_autoTreeUserlevel = -1;
