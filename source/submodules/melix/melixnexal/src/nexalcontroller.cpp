@@ -492,6 +492,14 @@ void NexalController::_dCommunicationCallbackHandler(d_object *system, int line,
             .publish();
         return;
     }
+    // The text is copied and posted only while someone shows or logs it; the
+    // activity light needs no more than one notice per pass.
+    auto *qtSystem = qobject_cast<NexalSystem *>(receiver);
+    if (qtSystem && !qtSystem->isTrafficTextWanted()) {
+        if (qtSystem->takeActivityNotice())
+            QCoreApplication::postEvent(receiver, new NexalSystemActivityEvent());
+        return;
+    }
     const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data),
                                              data && length > 0 ? length : 0);
     QCoreApplication::postEvent(receiver,

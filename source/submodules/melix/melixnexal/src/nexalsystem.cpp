@@ -7,8 +7,11 @@
 
 #include <MelixMain/logmessage.h>
 
+#include <QMetaMethod>
 #include <QPointer>
 #include <QTimerEvent>
+
+#include <utility>
 
 namespace melix {
 
@@ -624,8 +627,27 @@ void NexalSystem::completeConnect()
     m_watchingConnection = true;
 }
 
+bool NexalSystem::isTrafficTextWanted() const
+{
+    static const QMetaMethod commandLine =
+        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationCommandLine);
+    static const QMetaMethod monitoringLine =
+        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationMonitoringLine);
+    return isSignalConnected(commandLine) || isSignalConnected(monitoringLine);
+}
+
+bool NexalSystem::takeActivityNotice()
+{
+    return !std::exchange(m_activityNoticePosted, true);
+}
+
 void NexalSystem::customEvent(QEvent *event)
 {
+    if (event->type() == NexalSystemActivityEvent::Type) {
+        m_activityNoticePosted = false;
+        emit connectionActivity();
+        return;
+    }
     if (event->type() == NexalSystemCommunicationEvent::Type) {
         const auto *traffic = static_cast<NexalSystemCommunicationEvent *>(event);
         const QPointer<NexalSystem> self(this);

@@ -1,11 +1,13 @@
 // How the controller serves the SDK against the scripted controller: from the
 // SDK's sockets alone while nothing is open, from its 10 ms timer while a
-// request the device layer started is open or a line is polled.
+// request the device layer started is open or a line is polled, and the
+// traffic's text copied only while someone receives it.
 
 #include "devicetest.h"
 
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcontroller.h>
+#include <MelixNexal/nexalevent.h>
 #include <MelixNexal/nexalsystem.h>
 
 #include <QElapsedTimer>
@@ -202,6 +204,39 @@ TEST_F(Service, PolledSubscriptionIsServedWhenDue)
     ASSERT_TRUE(system->disconnectAsync());
     ASSERT_TRUE(nexaltest::waitFor([&] { return !off.isEmpty(); }));
     EXPECT_TRUE(timerRests());
+}
+
+TEST_F(Service, TrafficTextIsCopiedOnlyWhileSomeoneReceivesIt)
+{
+    ASSERT_TRUE(connectSystem());
+    auto *parameter = find(QStringLiteral("system-label"));
+    ASSERT_NE(parameter, nullptr);
+    nexaltest::EventSpy<NexalSystemCommunicationEvent> traffic(system.get());
+    int activity = 0;
+    QObject::connect(system.get(), &AbstractSystem::connectionActivity, &traffic, [&] { ++activity; });
+
+    // Nobody receives the text: the light still hears of the traffic.
+    ASSERT_TRUE(readThroughDeviceLayer(parameter));
+    ASSERT_TRUE(nexaltest::waitFor([&] { return activity > 0; }));
+    EXPECT_TRUE(traffic.events.empty());
+
+    // Received: every block, sent and received, as before.
+    QString sent;
+    QString received;
+    QObject receiver;
+    QObject::connect(system.get(), &NexalSystem::plainDeviceCommunicationCommandLine, &receiver,
+                     [&](bool fromController, const QString &text) { (fromController ? received : sent) += text; });
+    peer->setValue("system-label", "\"shown\"");
+    ASSERT_TRUE(readThroughDeviceLayer(parameter));
+    ASSERT_TRUE(nexaltest::waitFor([&] { return received.contains(QStringLiteral("\"shown\"\n> ")); }));
+    EXPECT_TRUE(sent.contains(QStringLiteral("(param-ref 'system-label)\n")));
+    EXPECT_FALSE(traffic.events.empty());
+
+    // No longer received: no more text.
+    QObject::disconnect(system.get(), &NexalSystem::plainDeviceCommunicationCommandLine, &receiver, nullptr);
+    const std::size_t posted = traffic.events.size();
+    ASSERT_TRUE(readThroughDeviceLayer(parameter));
+    EXPECT_EQ(traffic.events.size(), posted);
 }
 
 } // namespace
