@@ -188,13 +188,15 @@ QuorixMonitor::QuorixMonitor(melix::ResourcePool *pool, const SystemModel &syste
     m_setpointLineItem = new QuorixSetpointLinePlotItem(plot());
     wireParameters();
 
-    // 21. Timers.
-    auto *xAxisTimer = new QTimer(this);
-    connect(xAxisTimer, &QTimer::timeout, this, &QuorixMonitor::_changexAxisScale);
-    xAxisTimer->start(250);
-    auto *edgeLevelTimer = new QTimer(this);
-    connect(edgeLevelTimer, &QTimer::timeout, this, &QuorixMonitor::_submitCandidatesEdgeLevel);
-    edgeLevelTimer->start(150);
+    // 21. Timers, armed by what they serve.
+    m_xAxisTimer = new QTimer(this);
+    m_xAxisTimer->setInterval(250);
+    m_xAxisTimer->setSingleShot(true);
+    connect(m_xAxisTimer, &QTimer::timeout, this, &QuorixMonitor::_changexAxisScale);
+    m_edgeLevelTimer = new QTimer(this);
+    m_edgeLevelTimer->setInterval(150);
+    m_edgeLevelTimer->setSingleShot(true);
+    connect(m_edgeLevelTimer, &QTimer::timeout, this, &QuorixMonitor::_submitCandidatesEdgeLevel);
 
     // 22. Scan parameters at the fastest rate.
     if (m_scanOffsetParameter)

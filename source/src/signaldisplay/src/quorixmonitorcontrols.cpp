@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTimer>
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_zoneitem.h>
@@ -163,6 +164,7 @@ void QuorixMonitor::_scanOffsetValueChanged(const QVariant &value)
         return;
     m_scanOffset = m_sentScanOffset = value.toDouble();
     resetSmoothAutoScale();
+    scheduleXAxisUpdate();
 }
 
 void QuorixMonitor::_scanAmplitudeValueChanged(const QVariant &value)
@@ -171,6 +173,7 @@ void QuorixMonitor::_scanAmplitudeValueChanged(const QVariant &value)
         return;
     m_scanAmplitude = m_sentScanAmplitude = value.toDouble();
     resetSmoothAutoScale();
+    scheduleXAxisUpdate();
 }
 
 void QuorixMonitor::_scanOutputChannelSignalChanged(int)
@@ -189,6 +192,13 @@ void QuorixMonitor::plotScaleChanged(int axis, double min, double max)
         centre = centre - m_panStartCentre + m_panStartOffset;
     m_scanOffset = centre;
     m_scanAmplitude = max - min;
+    scheduleXAxisUpdate();
+}
+
+void QuorixMonitor::scheduleXAxisUpdate()
+{
+    if (m_xAxisTimer && isVisible() && !m_xAxisTimer->isActive())
+        m_xAxisTimer->start();
 }
 
 bool QuorixMonitor::valuesDiffer(double a, double b)
@@ -202,7 +212,9 @@ bool QuorixMonitor::valuesDiffer(double a, double b)
 void QuorixMonitor::_changexAxisScale()
 {
     if (m_hold) {
+        // The kept samples are redrawn for the x range shown while held.
         refreshCurves();
+        scheduleXAxisUpdate();
         return;
     }
     if (m_config->displayMode != Config::XyMode && m_config->lockKind != Config::WideScan)
@@ -221,8 +233,10 @@ void QuorixMonitor::_changexAxisScale()
     }
 
     MelixQwtPlotPanner *panner = plot()->plotAdapter()->panner();
-    if (panner && panner->isDragging())
+    if (panner && panner->isDragging()) {
+        scheduleXAxisUpdate();
         return;
+    }
     if (!m_xBottomState.autoScale()) {
         const double lower = m_scanOffset - m_scanAmplitude / 2.0;
         const double upper = m_scanOffset + m_scanAmplitude / 2.0;
@@ -416,6 +430,8 @@ void QuorixMonitor::_visibilityChanged(bool visible)
     // Device traffic only while the monitor is shown.
     setChannelParametersSubscribed(visible);
     if (visible) {
+        // What changed of the scan while hidden is shown now.
+        scheduleXAxisUpdate();
         applyToolChoiceSubscriptions();
     } else {
         setLockToolParametersSubscribed(false);
@@ -482,8 +498,10 @@ void QuorixMonitor::_holdCheckBoxToggled(bool checked)
 {
     m_hold = checked;
     setHoldControlsEnabled(!checked);
-    if (checked)
+    if (checked) {
+        scheduleXAxisUpdate();
         return;
+    }
     // What arrived meanwhile was dropped; the kept values and the names are
     // shown again.
     refreshCurves();

@@ -21,6 +21,7 @@
 #include <MelixWidgets/melixcombobox.h>
 
 #include <QAction>
+#include <QTimer>
 
 namespace {
 
@@ -59,6 +60,8 @@ void QuorixMonitor::setTool(int tool)
     m_ui->_ToolCandidates_PushButton->setChecked(tool == 1);
     m_ui->_ToolZoom_PushButton->setChecked(tool == 0);
     m_tool = tool;
+    // An edge level dragged before goes with the candidates tool.
+    scheduleEdgeLevelSubmit();
 }
 
 // ---- Edge level and setpoint dragged in the plot ----
@@ -66,6 +69,7 @@ void QuorixMonitor::setTool(int tool)
 void QuorixMonitor::_candidatesEdgeLevelChanged(double level)
 {
     m_edgeLevel = level;
+    scheduleEdgeLevelSubmit();
 }
 
 void QuorixMonitor::_candidatesEdgeLevelDidNotChange(double)
@@ -78,6 +82,13 @@ void QuorixMonitor::_candidatesEdgeLevelDidNotChange(double)
 void QuorixMonitor::_setpointChanged(double level)
 {
     m_setpoint = level;
+    scheduleEdgeLevelSubmit();
+}
+
+void QuorixMonitor::scheduleEdgeLevelSubmit()
+{
+    if (m_edgeLevelTimer && !m_edgeLevelTimer->isActive())
+        m_edgeLevelTimer->start();
 }
 
 void QuorixMonitor::_setpointDidNotChange(double)
