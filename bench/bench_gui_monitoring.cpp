@@ -5,12 +5,14 @@
 // and the QVariant value signals).
 //
 // Measured over a wall-clock window while the Qt event loop runs: the CPU
-// time of the GUI thread (the controller's 10 ms poll timer with the SDK's
+// time of the GUI thread (the SDK served as its sockets have input, with its
 // reading and parsing, the posted result events and the signal delivery)
-// per second of wall-clock time, and the updates delivered per second. The
-// scripted controller runs on a thread of its own and is not counted.
+// per second of wall-clock time, and the updates delivered per second. Nobody
+// shows or logs the traffic, as in the program with its communication display
+// closed. The scripted controller runs on a thread of its own and is not
+// counted.
 //
-// Target: below 5 % of one core.
+// Target: below 3 % of one core.
 
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcontroller.h>

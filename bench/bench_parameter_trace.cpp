@@ -467,6 +467,10 @@ void BM_RunningTraceGuiThreadCpu(benchmark::State &state)
     // Mode 3 keeps the subscriptions but stops the sampling timer: what the
     // monitored values alone cost.
     s.widget->setVisible(mode != 2 && mode != 3);
+    // A hidden trace samples nothing; mode 2 asks for the samples all the
+    // same, to tell the painting apart from the sampling.
+    if (mode == 2)
+        s.updater->setSamplingWanted(true);
     if (mode == 3) {
         s.updater->stop();
         for (ParameterOverTimeHandler *handler : s.updater->handlers())

@@ -27,8 +27,14 @@
 // subscribed, no value changing): its process CPU time (user + system, read
 // from /proc/<pid>/stat) per wall-clock second over 30 s, as a percentage of
 // one core (cpu_percent). The count starts once the dashboard's row of the
-// last head has subscribed its product name and the subscriptions have then
-// been unchanged for 3 s. Target: below 1 % of one core.
+// last head has subscribed its product name and then, for 3 s, the
+// subscriptions have been unchanged and the program has used at most 50 ms of
+// processor time. Beside it, over the same 30 s, the minimal Qt window
+// (bench_minimal_window, started with the program on the same platform): its
+// share (baseline_cpu_percent) and the program's as a multiple of it (ratio;
+// a window that used no tick of /proc/<pid>/stat counts as one, so the ratio
+// is then an upper bound). The tick is 10 ms, so the shares are multiples of
+// 1/30 of a percent. Target: at most 0.2 % of one core with four heads.
 //
 // Arguments: 0 the run script's demonstration model "1:DL-TA-SHG-servo 2:DL",
 // 1 four full heads "1:...4:DL-TA-SHG-FHG-servo-smc" with "0:ZORF1-PDH1-PFD1".
@@ -169,6 +175,34 @@ double minimalWindowStartMs()
     return shownMs;
 }
 
+// The minimal Qt window, running while the object lives: the baseline of the
+// idle program's share.
+class MinimalWindow
+{
+public:
+    MinimalWindow()
+    {
+        m_process.setProcessEnvironment(programEnvironment());
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral(MELIX_BENCH_MINIMAL_WINDOW), QStringList());
+        if (!m_process.waitForStarted(10000))
+            throw std::runtime_error("the minimal window did not start");
+    }
+    ~MinimalWindow()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
 // melix-kyrpro started against the controller, with a fresh settings folder;
 // ended with SIGTERM (SIGKILL when that fails) when it goes out of scope.
 class Program
@@ -275,6 +309,7 @@ void BM_IdleCpuShare(benchmark::State &state)
         auto controller = startController(model);
         Program program(*controller);
         program.start();
+        MinimalWindow baseline;
         if (!controller->waitForSubscription(ShownAndConnectedPath, 30s)) {
             state.SkipWithError("the main window's top bar did not subscribe");
             return;
@@ -286,33 +321,54 @@ void BM_IdleCpuShare(benchmark::State &state)
             state.SkipWithError("the dashboard's last row did not subscribe");
             return;
         }
+        // On a loaded machine the build of the window can pause longer than
+        // that while it still works: quiet also means that the program used
+        // no more than 50 ms of processor time in those 3 s.
         std::size_t subscriptions = controller->subscriptions().size();
+        std::optional<double> quietSince = processCpuSeconds(program.pid());
         QElapsedTimer unchanged;
         unchanged.start();
         QElapsedTimer settling;
         settling.start();
-        while (unchanged.elapsed() < 3000 && settling.elapsed() < 60000) {
+        while (unchanged.elapsed() < 3000 && settling.elapsed() < 120000) {
             std::this_thread::sleep_for(100ms);
             const std::size_t now = controller->subscriptions().size();
-            if (now != subscriptions) {
+            const std::optional<double> cpu = processCpuSeconds(program.pid());
+            if (now != subscriptions || !cpu || !quietSince || *cpu - *quietSince > 0.05) {
                 subscriptions = now;
+                quietSince = cpu;
                 unchanged.restart();
             }
         }
+        if (unchanged.elapsed() < 3000) {
+            state.SkipWithError("the program did not become quiet within 120 s");
+            return;
+        }
 
         const std::optional<double> cpuBefore = processCpuSeconds(program.pid());
+        const std::optional<double> baselineBefore = processCpuSeconds(baseline.pid());
         QElapsedTimer wall;
         wall.start();
         // The measurement window itself: 30 s of wall-clock time.
         std::this_thread::sleep_for(30s);
         const std::optional<double> cpuAfter = processCpuSeconds(program.pid());
+        const std::optional<double> baselineAfter = processCpuSeconds(baseline.pid());
         const double wallSeconds = double(wall.nsecsElapsed()) * 1e-9;
         if (!cpuBefore || !cpuAfter || !program.running()) {
             state.SkipWithError("the program ended during the measurement");
             return;
         }
+        if (!baselineBefore || !baselineAfter || !baseline.running()) {
+            state.SkipWithError("the minimal window ended during the measurement");
+            return;
+        }
         state.SetIterationTime(wallSeconds);
-        state.counters["cpu_percent"] = (*cpuAfter - *cpuBefore) / wallSeconds * 100.0;
+        const double percent = (*cpuAfter - *cpuBefore) / wallSeconds * 100.0;
+        const double baselinePercent = (*baselineAfter - *baselineBefore) / wallSeconds * 100.0;
+        const double tickPercent = 100.0 / double(sysconf(_SC_CLK_TCK)) / wallSeconds;
+        state.counters["cpu_percent"] = percent;
+        state.counters["baseline_cpu_percent"] = baselinePercent;
+        state.counters["ratio"] = percent / std::max(baselinePercent, tickPercent);
         state.counters["cpu_s"] = *cpuAfter - *cpuBefore;
         state.counters["wall_s"] = wallSeconds;
         state.counters["subscriptions"] = double(subscriptions);

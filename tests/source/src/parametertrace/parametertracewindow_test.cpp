@@ -271,6 +271,8 @@ TEST_F(TraceWindow, SamplingFollowsTheConnection)
     ASSERT_NE(trace(), nullptr);
     auto *updater = trace()->findChild<ParameterOverTimeUpdater *>();
     ASSERT_NE(updater, nullptr);
+    // Sampling runs while the trace is shown.
+    trace()->show();
     EXPECT_TRUE(updater->isActive());
 
     // Every traced parameter is subscribed on the controller, drawn or not.

@@ -276,13 +276,19 @@ TEST_F(Monitor, MasterLikeRecordResolvesAndSubscribes)
     ASSERT_TRUE(action(QStringLiteral("SMC Tuning Colors")));
     EXPECT_FALSE(action(QStringLiteral("SMC Tuning Colors"))->isVisible());
 
-    // Timers of 250 ms and 150 ms.
+    // Timers of 250 ms and 150 ms, single shots armed by what they serve:
+    // none runs in a monitor that nothing has changed.
     QList<int> intervals;
-    for (QTimer *timer : monitor->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
-        if (timer->isActive())
-            intervals << timer->interval();
+    const QList<QTimer *> timers = monitor->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QTimer *timer : timers) {
+        intervals << timer->interval();
+        EXPECT_TRUE(timer->isSingleShot());
+    }
     EXPECT_TRUE(intervals.contains(250));
     EXPECT_TRUE(intervals.contains(150));
+    EXPECT_TRUE(waitFor([&] {
+        return std::none_of(timers.begin(), timers.end(), [](QTimer *timer) { return timer->isActive(); });
+    }));
 
     // The scope-enable controls follow daq-connected.
     auto *scopeButton = child<MelixLedToggleButton>("_ScopeEnableButton");

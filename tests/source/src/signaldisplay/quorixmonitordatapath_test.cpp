@@ -21,11 +21,13 @@
 #include "melixtest/productdevice.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_zoneitem.h>
@@ -201,6 +203,59 @@ TEST_F(MonitorDataPath, ChannelsWaitForBlocksOfTheNewLength)
     hold->setChecked(false);
     pushBinary("laser2:scope:data", packed("x4_y4_Y4"));
     EXPECT_EQ(samplesOf(curve(0)), points({0, 1, 2, 3}, {10, 11, 12, 13}));
+}
+
+// Counts the paint events of a widget: for a shown plot's canvas, one per
+// replot.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *watched)
+        : m_watched(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    ~PaintCounter() override
+    {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+    }
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == m_watched && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QPointer<QWidget> m_watched;
+};
+
+TEST_F(MonitorDataPath, ReplotsWhenABlockArrivesAndOtherwiseNot)
+{
+    openWindow();
+    const auto timersRest = [&] {
+        for (QTimer *timer : monitor->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            if (timer->isActive())
+                return false;
+        return true;
+    };
+    // What the window's opening armed (the scan's first values) has run.
+    ASSERT_TRUE(waitFor(timersRest));
+    ASSERT_TRUE(commandLineSettled());
+
+    PaintCounter counter(monitor->plot()->canvas());
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_TRUE(timersRest());
+
+    pushBinary("laser2:scope:data", packed("x4_y4_Y4"));
+    EXPECT_TRUE(waitFor([&] { return counter.paints >= 1; }));
+    ASSERT_TRUE(waitFor(timersRest));
+    const int afterBlock = counter.paints;
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(counter.paints, afterBlock);
 }
 
 TEST_F(MonitorDataPath, CandidatesAreReplacedByEachValue)

@@ -27,6 +27,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSettings;
+class QTimer;
 class QwtPlotCurve;
 class QwtPlotIntervalCurve;
 class QwtPlotItem;
@@ -167,6 +168,14 @@ private slots:
     void _lockEnabledButtonClicked(bool checked);
 
 private:
+    // The x axis of the XY and wide-scan displays follows the scan, and pans
+    // and zooms go to the controller, at most every 250 ms and only when one
+    // of them changed (or, while held, to redraw the kept samples); nothing
+    // runs while the monitor is hidden or nothing changes.
+    void scheduleXAxisUpdate();
+    // A dragged edge level or setpoint goes to the controller at most every
+    // 150 ms, and only after a drag.
+    void scheduleEdgeLevelSubmit();
     void setUpSettings(const QString &factorySettingsPath);
     void setUpAxes();
     void setUpNonTuningZones();
@@ -265,6 +274,8 @@ private:
 
     // State shared with the tools and the data path.
     bool m_hold = false;
+    QTimer *m_xAxisTimer = nullptr;
+    QTimer *m_edgeLevelTimer = nullptr;
     bool m_savedHold = false;
     int m_tool = 0;
     // The edge level and the setpoint dragged in the plot last, and those

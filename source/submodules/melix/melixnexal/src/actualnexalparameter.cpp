@@ -1,5 +1,6 @@
 #include "MelixNexal/actualnexalparameter.h"
 
+#include "MelixNexal/nexalcontroller.h"
 #include "MelixNexal/nexalevent.h"
 #include "MelixNexal/nexalimplhelper.h"
 
@@ -146,6 +147,8 @@ QVariant ActualNexalParameter::genericSynchronousGetVariant(NexalRequestError *e
     default:
         break;
     }
+    if (getType != SynchronousGetCachedValue)
+        NexalController::instance()->noteSynchronousCall();
 
     if (value && d_value_type(value) == D_VALUE_ERROR) {
         if (error) {
@@ -179,6 +182,7 @@ int ActualNexalParameter::synchronousSetParamVariant(QVariant value)
         return -1;
     }
     const int code = d_set_param(sdkObject(), sdkValue);
+    NexalController::instance()->noteSynchronousCall();
     d_value_delete(sdkValue);
     if (code < 0) {
         LogMessage(LogMessage::Error)
@@ -204,6 +208,7 @@ bool ActualNexalParameter::setValue(QVariant value)
     }
     // The SDK copies the value into its request.
     const d_req *request = d_set_param_async(sdkObject(), sdkValue);
+    NexalController::instance()->noteRequestStarted(request);
     d_value_delete(sdkValue);
     if (!request) {
         LogMessage(LogMessage::Error)
@@ -216,8 +221,10 @@ bool ActualNexalParameter::setValue(QVariant value)
 
 bool ActualNexalParameter::query()
 {
-    if (d_get_param_async(sdkObject()))
+    if (const d_req *request = d_get_param_async(sdkObject())) {
+        NexalController::instance()->noteRequestStarted(request);
         return true;
+    }
     LogMessage(LogMessage::Error)
         .setText(QStringLiteral("Cannot query parameter '%1'").arg(fullName()))
         .publish();
@@ -229,6 +236,7 @@ void ActualNexalParameter::readAsync(QObject *context, ReadResult done)
     if (!context || !done)
         return;
     if (d_req *request = d_get_param_async(sdkObject())) {
+        NexalController::instance()->noteRequestStarted(request);
         m_pendingReads.insert(d_request_id(request), PendingRead{context, std::move(done)});
         return;
     }
@@ -282,12 +290,17 @@ bool ActualNexalParameter::subscribeAtSdk(unsigned int interval_ms, double thres
     const int interval = interval_ms > static_cast<unsigned int>(INT_MAX)
                              ? INT_MAX
                              : static_cast<int>(interval_ms);
-    return d_subscribe_param(sdkObject(), interval, threshold) != 0;
+    const bool subscribed = d_subscribe_param(sdkObject(), interval, threshold) != 0;
+    // The subscription's telegram may still be on its way out.
+    NexalController::instance()->noteSynchronousCall();
+    return subscribed;
 }
 
 bool ActualNexalParameter::unsubscribeAtSdk()
 {
-    return d_unsubscribe_param(sdkObject()) == 0;
+    const bool unsubscribed = d_unsubscribe_param(sdkObject()) == 0;
+    NexalController::instance()->noteSynchronousCall();
+    return unsubscribed;
 }
 
 bool ActualNexalParameter::emitTypedSignals(const QVariant *value, const QDateTime &timestamp,
@@ -475,7 +488,9 @@ bool NexalBoolParameter::synchronousGetBoolParam(NexalRequestError *error)
 
 int NexalBoolParameter::synchronousSetBoolParam(bool value)
 {
-    return d_set_param_bool(sdkObject(), value ? 1 : 0);
+    const int code = d_set_param_bool(sdkObject(), value ? 1 : 0);
+    NexalController::instance()->noteSynchronousCall();
+    return code;
 }
 
 NexalIntParameter::NexalIntParameter(QObject *parent, d_object *sdkObject, const QString &name)

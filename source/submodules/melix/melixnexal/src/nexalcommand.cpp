@@ -259,6 +259,7 @@ NexalRequestId NexalCommand::_execute(const QVariantList &arguments, const QByte
         request = d_exec_command_inout_async(sdkObject(), value, copy->constData(), copy->size());
     }
     d_value_delete(value);
+    NexalController::instance()->noteRequestStarted(request);
 
     if (!request) {
         delete copy;
@@ -379,6 +380,7 @@ QVariant NexalCommand::synchronousExec(const QVariantList &arguments, NexalReque
     }
     // Blocks until the controller answered; the result belongs to the SDK.
     const d_value *result = d_exec_command(sdkObject(), value);
+    NexalController::instance()->noteSynchronousCall();
     return finishSynchronous(this, result, value, error);
 }
 
@@ -411,6 +413,7 @@ QVariant NexalCommand::synchronousExecInOut(const QVariantList &arguments, const
     const d_value *result =
         d_exec_command_inout(sdkObject(), value, input ? input->constData() : nullptr,
                              input ? input->size() : 0, 0, 0);
+    NexalController::instance()->noteSynchronousCall();
     if (outputComplete)
         *outputComplete = (output ? output->size() : 0) >= outputSize;
     return finishSynchronous(this, result, value, error);

@@ -15,10 +15,15 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
 #include <chrono>
 #include <utility>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace melix {
 
@@ -27,6 +32,20 @@ namespace {
 constexpr int kPollIntervalMs = 10;
 constexpr std::chrono::milliseconds kPollBudget(100);
 constexpr qint64 kUtcOffsetRefreshMs = 1000;
+
+// Whether the socket holds bytes (or its end) that nobody has read.
+bool hasUnreadInput(int socket)
+{
+    pollfd entry{socket, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+// The number of bytes the socket holds unread (0 at its end).
+int bytesWaiting(int socket)
+{
+    int count = 0;
+    return ::ioctl(socket, FIONREAD, &count) == 0 ? count : 0;
+}
 
 // The Qt object registered as the SDK object's user data.
 NexalObject *qtObjectOf(d_object *object)
@@ -47,12 +66,16 @@ NexalController *NexalController::instance()
 
 NexalController::NexalController()
     : m_pollTimer(new QTimer(this))
+    , m_soonTimer(new QTimer(this))
 {
     registerNexalMetaTypes();
     qRegisterMetaType<melix::NexalSystem *>("melix::NexalSystem*");
     m_pollTimer->setInterval(kPollIntervalMs);
     m_pollTimer->setSingleShot(false);
     QObject::connect(m_pollTimer, &QTimer::timeout, this, &NexalController::_pollTimerFired);
+    m_soonTimer->setInterval(0);
+    m_soonTimer->setSingleShot(true);
+    QObject::connect(m_soonTimer, &QTimer::timeout, this, &NexalController::_serviceSoonFired);
 }
 
 NexalController::~NexalController() = default;
@@ -64,8 +87,8 @@ void NexalController::initialize()
     d_set_comm_callback(&NexalController::_dCommunicationCallbackHandler);
     d_set_log_callback(&NexalController::_dLogCallbackHandler);
     d_set_log_level(0);
-    m_pollTimer->setInterval(kPollIntervalMs);
-    m_pollTimer->start();
+    m_serving = true;
+    service();
 }
 
 void NexalController::deinitialize()
@@ -76,7 +99,7 @@ void NexalController::deinitialize()
     d_set_output_callback(nullptr);
     d_set_comm_callback(nullptr);
     d_set_log_callback(nullptr);
-    m_pollTimer->stop();
+    stopServing();
     const QList<QPointer<NexalSystem>> discovered = std::exchange(m_discoveredSystems, {});
     for (const QPointer<NexalSystem> &system : discovered)
         delete system.data();
@@ -87,6 +110,10 @@ unsigned int NexalController::browseAsync(const char *target, bool flag)
     if (m_browseRequest)
         d_request_cancel(m_browseRequest);
     m_browseRequest = d_browse_async(target, flag ? 1 : 0);
+    // A discovery has no time-out to serve: its replies arrive on its socket,
+    // which is watched from now on, and a start that fails completes from the
+    // SDK's loop in the next pass.
+    noteSynchronousCall();
     ++m_searchCounter;
     return m_searchCounter;
 }
@@ -116,13 +143,131 @@ bool NexalController::adoptInput(unsigned int requestId, QByteArray *input)
     return true;
 }
 
-void NexalController::pollWithinBudget()
+void NexalController::noteRequestStarted(const d_req *request)
+{
+    if (!request)
+        return;
+    m_openRequests.insert(d_request_id(const_cast<d_req *>(request)));
+    updatePollTimer();
+}
+
+void NexalController::noteSynchronousCall()
+{
+    if (!m_serving)
+        return;
+    // Sockets the call closed must not be watched when the event loop next
+    // waits; work it left in the SDK's loop is done from there.
+    updateSocketNotifiers();
+    serviceSoon();
+}
+
+void NexalController::setSteadyService(QObject *system, bool steady)
+{
+    if (!system)
+        return;
+    if (steady && !m_steadySystems.contains(system)) {
+        m_steadySystems.insert(system);
+        QObject::connect(system, &QObject::destroyed, this, [this, system] {
+            m_steadySystems.remove(system);
+            updatePollTimer();
+        });
+    } else if (!steady && m_steadySystems.remove(system)) {
+        QObject::disconnect(system, &QObject::destroyed, this, nullptr);
+    }
+    updatePollTimer();
+}
+
+bool NexalController::pollWithinBudget()
 {
     const auto start = std::chrono::steady_clock::now();
     while (d_poll_one() != 0) {
         if (std::chrono::steady_clock::now() - start >= kPollBudget)
-            break;
+            return false;
     }
+    return true;
+}
+
+void NexalController::service()
+{
+    if (!m_serving)
+        return;
+    // A pass cut short leaves ready work behind that no socket may announce.
+    if (!pollWithinBudget())
+        serviceSoon();
+    // A socket whose input has been read since is watched again.
+    for (auto it = m_unreadSockets.begin(); it != m_unreadSockets.end();) {
+        if (hasUnreadInput(*it))
+            ++it;
+        else
+            it = m_unreadSockets.erase(it);
+    }
+    updateSocketNotifiers();
+    updatePollTimer();
+    emit serviced();
+}
+
+void NexalController::serviceSoon()
+{
+    if (m_serving && !m_soonTimer->isActive())
+        m_soonTimer->start();
+}
+
+void NexalController::updateSocketNotifiers()
+{
+    std::vector<int> sockets(8);
+    int count = d_active_socket_fds(sockets.data(), unsigned(sockets.size()));
+    if (count > int(sockets.size())) {
+        sockets.resize(std::size_t(count));
+        count = d_active_socket_fds(sockets.data(), unsigned(sockets.size()));
+    }
+    sockets.resize(std::size_t(std::max(0, std::min(count, int(sockets.size())))));
+
+    // Sockets no longer reported: their notifiers go (not at once, as this may
+    // run inside one's activation), and are disabled first, so that the event
+    // loop never waits on a handle the SDK has closed.
+    for (auto it = m_notifiers.begin(); it != m_notifiers.end();) {
+        if (std::find(sockets.begin(), sockets.end(), it.key()) == sockets.end()) {
+            it.value()->setEnabled(false);
+            it.value()->deleteLater();
+            m_unreadSockets.remove(it.key());
+            it = m_notifiers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const int socket : sockets) {
+        QSocketNotifier *&notifier = m_notifiers[socket];
+        if (!notifier) {
+            notifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+            QObject::connect(notifier, &QSocketNotifier::activated, this,
+                             [this, socket] { _socketActivated(socket); });
+        }
+        notifier->setEnabled(!m_unreadSockets.contains(socket));
+    }
+}
+
+void NexalController::updatePollTimer()
+{
+    const bool needed = m_serving
+        && (!m_openRequests.isEmpty() || !m_steadySystems.isEmpty() || !m_unreadSockets.isEmpty());
+    if (needed && !m_pollTimer->isActive())
+        m_pollTimer->start();
+    else if (!needed && m_pollTimer->isActive())
+        m_pollTimer->stop();
+}
+
+void NexalController::stopServing()
+{
+    m_serving = false;
+    m_pollTimer->stop();
+    m_soonTimer->stop();
+    for (QSocketNotifier *notifier : qAsConst(m_notifiers)) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+    m_notifiers.clear();
+    m_unreadSockets.clear();
+    m_openRequests.clear();
 }
 
 namespace {
@@ -184,18 +329,31 @@ QDateTime NexalController::localTimestamp(qint64 milliseconds)
 
 void NexalController::_pollTimerFired()
 {
-    pollWithinBudget();
+    service();
+}
+
+void NexalController::_serviceSoonFired()
+{
+    service();
 }
 
 void NexalController::_socketActivated(int socket)
 {
-    Q_UNUSED(socket)
-    auto *notifier = qobject_cast<QSocketNotifier *>(sender());
-    if (notifier)
+    const int waiting = bytesWaiting(socket);
+    service();
+    // Input the pass left unread may have no read waiting for it in the SDK
+    // (a late reply on an idle command line, or the line's end): watching the
+    // socket would wake the loop again at once and forever. It is served by
+    // the timer instead until its input has been read; should the pass have
+    // read it and more have arrived meanwhile, that waits at most one tick. A pass cut short by
+    // its budget decides nothing: its continuation follows at once.
+    QSocketNotifier *notifier = m_notifiers.value(socket);
+    if (notifier && !m_soonTimer->isActive() && hasUnreadInput(socket)
+        && bytesWaiting(socket) >= waiting) {
+        m_unreadSockets.insert(socket);
         notifier->setEnabled(false);
-    pollWithinBudget();
-    if (notifier)
-        notifier->setEnabled(true);
+        updatePollTimer();
+    }
 }
 
 void NexalController::customEvent(QEvent *event)
@@ -253,6 +411,9 @@ void NexalController::_dRequestCallbackHandler(d_req *request, int code, const c
 
     const NexalRequestError error(code, QString::fromUtf8(text ? text : ""));
     const int requestId = d_request_id(request);
+    // The timer serving its time-out stops at the end of the pass when no
+    // other request is open.
+    controller->m_openRequests.remove(requestId);
     // Output collected for the request ends with its completion, whoever
     // takes it; only command executions deliver it.
     const QByteArray output = controller->m_outputBuffers.take(static_cast<unsigned int>(requestId));
@@ -329,6 +490,14 @@ void NexalController::_dCommunicationCallbackHandler(d_object *system, int line,
             .setText(QStringLiteral("melix_nexal_system == NULL"))
             .setSource(__LINE__, QString::fromUtf8(Q_FUNC_INFO), QStringLiteral(__FILE__))
             .publish();
+        return;
+    }
+    // The text is copied and posted only while someone shows or logs it; the
+    // activity light needs no more than one notice per pass.
+    auto *qtSystem = qobject_cast<NexalSystem *>(receiver);
+    if (qtSystem && !qtSystem->isTrafficTextWanted()) {
+        if (qtSystem->takeActivityNotice())
+            QCoreApplication::postEvent(receiver, new NexalSystemActivityEvent());
         return;
     }
     const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data),

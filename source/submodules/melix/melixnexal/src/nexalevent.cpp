@@ -6,6 +6,8 @@ namespace melix {
 const QEvent::Type NexalEvent::Type = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type NexalSystemCommunicationEvent::Type =
     static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type NexalSystemActivityEvent::Type =
+    static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type NexalSdkLogEvent::Type = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type FoundNexalSystemEvent::Type =
     static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -36,6 +38,13 @@ NexalSystemCommunicationEvent::NexalSystemCommunicationEvent(bool monitoringLine
 }
 
 NexalSystemCommunicationEvent::~NexalSystemCommunicationEvent() = default;
+
+NexalSystemActivityEvent::NexalSystemActivityEvent()
+    : QEvent(Type)
+{
+}
+
+NexalSystemActivityEvent::~NexalSystemActivityEvent() = default;
 
 int NexalSdkLogEvent::logLevelOfSdkLevel(int sdkLevel)
 {

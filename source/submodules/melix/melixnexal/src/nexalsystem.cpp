@@ -7,14 +7,16 @@
 
 #include <MelixMain/logmessage.h>
 
+#include <QMetaMethod>
 #include <QPointer>
 #include <QTimerEvent>
+
+#include <utility>
 
 namespace melix {
 
 namespace {
 
-constexpr int kWatchPeriodMs = 300;
 
 d_object *takeOrCreateSdkSystem(d_object *given)
 {
@@ -55,7 +57,8 @@ bool fitsLatin1(const QString &text)
 NexalSystem::NexalSystem(d_object *sdkSystem)
     : AbstractSystem(nullptr, takeOrCreateSdkSystem(sdkSystem), QString())
 {
-    NexalController::instance();
+    QObject::connect(NexalController::instance(), &NexalController::serviced, this,
+                     &NexalSystem::_watchConnection);
 }
 
 NexalSystem::~NexalSystem()
@@ -66,9 +69,10 @@ NexalSystem::~NexalSystem()
         // while it disconnects; they are posted here and dropped with it.
         d_system_delete(handle);
         forgetSdkObject();
+        NexalController::instance()->noteSynchronousCall();
     }
     m_deliveryTimer.stop();
-    m_watchTimer.stop();
+    m_watchingConnection = false;
 }
 
 QString NexalSystem::fullName() const
@@ -159,7 +163,9 @@ bool NexalSystem::setSerialConnection(const QString &port, int baudRate, const Q
 
 bool NexalSystem::connectAsync()
 {
-    return d_connect_async(sdkObject()) != nullptr;
+    const d_req *request = d_connect_async(sdkObject());
+    NexalController::instance()->noteRequestStarted(request);
+    return request != nullptr;
 }
 
 bool NexalSystem::connectTcpAsync(const QString &host, int commandPort, int monitoringPort)
@@ -189,6 +195,7 @@ bool NexalSystem::connectSerialAsync(const QString &port, int baudRate, const QS
 bool NexalSystem::connect()
 {
     const int code = d_connect(sdkObject());
+    NexalController::instance()->noteSynchronousCall();
     if (code != 0) {
         LogMessage(LogMessage::Error)
             .setText(QStringLiteral("Error while connecting - %1").arg(nexalErrorText(code)))
@@ -206,7 +213,7 @@ bool NexalSystem::connect()
     }
     m_lastConnectionState = true;
     m_deliveryTimer.start(0, this);
-    m_watchTimer.start(kWatchPeriodMs, this);
+    m_watchingConnection = true;
     return true;
 }
 
@@ -235,8 +242,10 @@ bool NexalSystem::disconnectAsync()
         return false;
     emit disconnecting();
     m_disconnectRequested = true;
-    if (d_disconnect_async(sdkObject()))
+    if (const d_req *request = d_disconnect_async(sdkObject())) {
+        NexalController::instance()->noteRequestStarted(request);
         return true;
+    }
     // No disconnect is under way, so a later loss must still count as lost.
     m_disconnectRequested = false;
     return false;
@@ -251,6 +260,7 @@ bool NexalSystem::disconnect()
     emit disconnecting();
     m_disconnectRequested = true;
     const int code = d_disconnect(sdkObject());
+    NexalController::instance()->noteSynchronousCall();
     if (code != 0) {
         // The line stays as it was; a later loss of it was not asked for.
         m_disconnectRequested = false;
@@ -261,7 +271,7 @@ bool NexalSystem::disconnect()
     }
     m_lastConnectionState = false;
     m_deliveryTimer.start(0, this);
-    m_watchTimer.stop();
+    m_watchingConnection = false;
     return true;
 }
 
@@ -398,6 +408,7 @@ bool NexalSystem::setAutoTreeUserlevel(int value)
 bool NexalSystem::adaptTree()
 {
     const int code = d_adapt_tree(sdkObject());
+    NexalController::instance()->noteSynchronousCall();
     if (code != 0) {
         LogMessage(LogMessage::Error)
             .setText(QStringLiteral("Error while adapting to tree - %1").arg(nexalErrorText(code)))
@@ -408,7 +419,9 @@ bool NexalSystem::adaptTree()
 
 bool NexalSystem::adaptTreeAsync()
 {
-    return d_adapt_tree_async(sdkObject()) != nullptr;
+    const d_req *request = d_adapt_tree_async(sdkObject());
+    NexalController::instance()->noteRequestStarted(request);
+    return request != nullptr;
 }
 
 NexalRequestError NexalSystem::changeUserLevel(int level, const QString &password)
@@ -432,6 +445,7 @@ NexalRequestError NexalSystem::changeUserLevel(int level, const QString &passwor
     const QByteArray passwordBytes = password.toLatin1();
     const int code =
         d_change_user_level(sdkObject(), static_cast<unsigned>(level), passwordBytes.constData());
+    NexalController::instance()->noteSynchronousCall();
 
     const int after = readUserLevelNow();
     if (m_autoTreeUserlevel != -1 && code == 0 && after != before) {
@@ -553,7 +567,9 @@ void NexalSystem::_handleNexalEvent(NexalEvent *event)
         ++m_connectGeneration;
         if (m_autoTreeUserlevel != -1) {
             m_adaptingAfterConnect = true;
-            if (!d_adapt_tree_async(sdkObject()))
+            const d_req *request = d_adapt_tree_async(sdkObject());
+            NexalController::instance()->noteRequestStarted(request);
+            if (!request)
                 readUserLevelThenCompleteConnect();
             return;
         }
@@ -568,7 +584,7 @@ void NexalSystem::_handleNexalEvent(NexalEvent *event)
     case NexalRequestType::DISCONNECT:
         m_lastConnectionState = false;
         m_deliveryTimer.start(0, this);
-        m_watchTimer.stop();
+        m_watchingConnection = false;
         return;
     default:
         LogMessage(LogMessage::FatalError)
@@ -608,11 +624,30 @@ void NexalSystem::completeConnect()
     m_userLevelUnreadableAtConnect = false;
     m_lastConnectionState = true;
     m_deliveryTimer.start(0, this);
-    m_watchTimer.start(kWatchPeriodMs, this);
+    m_watchingConnection = true;
+}
+
+bool NexalSystem::isTrafficTextWanted() const
+{
+    static const QMetaMethod commandLine =
+        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationCommandLine);
+    static const QMetaMethod monitoringLine =
+        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationMonitoringLine);
+    return isSignalConnected(commandLine) || isSignalConnected(monitoringLine);
+}
+
+bool NexalSystem::takeActivityNotice()
+{
+    return !std::exchange(m_activityNoticePosted, true);
 }
 
 void NexalSystem::customEvent(QEvent *event)
 {
+    if (event->type() == NexalSystemActivityEvent::Type) {
+        m_activityNoticePosted = false;
+        emit connectionActivity();
+        return;
+    }
     if (event->type() == NexalSystemCommunicationEvent::Type) {
         const auto *traffic = static_cast<NexalSystemCommunicationEvent *>(event);
         const QPointer<NexalSystem> self(this);
@@ -629,20 +664,22 @@ void NexalSystem::customEvent(QEvent *event)
         _handleNexalEvent(static_cast<NexalEvent *>(event));
 }
 
+void NexalSystem::_watchConnection()
+{
+    // The connection changes only while the SDK is served: checked after each
+    // pass, not on a timer of its own.
+    if (!m_watchingConnection || !sdkObject())
+        return;
+    const bool state = isConnected();
+    if (state == m_lastConnectionState)
+        return;
+    m_lastConnectionState = state;
+    m_deliveryTimer.start(0, this);
+    m_watchingConnection = state;
+}
+
 void NexalSystem::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_watchTimer.timerId()) {
-        const bool state = isConnected();
-        if (state == m_lastConnectionState)
-            return;
-        m_lastConnectionState = state;
-        m_deliveryTimer.start(0, this);
-        if (state)
-            m_watchTimer.start(kWatchPeriodMs, this);
-        else
-            m_watchTimer.stop();
-        return;
-    }
     if (event->timerId() == m_deliveryTimer.timerId()) {
         m_deliveryTimer.stop();
         deliverConnectionChange(isConnected());
@@ -656,6 +693,10 @@ void NexalSystem::_handleConnectionChangeInCleanContext(bool connection_state)
 
 void NexalSystem::deliverConnectionChange(bool connectionState)
 {
+    // A line without monitoring line has its subscriptions polled by the SDK
+    // on a timer of its own, which needs the SDK served steadily.
+    NexalController::instance()->setSteadyService(
+        this, connectionState && isConnected() && d_system_mon_port(sdkObject()) == 0);
     forgetUserLevel();
     // A level the connect could not read is not asked for again for every
     // object whose state is worked out now.

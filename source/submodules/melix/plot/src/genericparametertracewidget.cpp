@@ -191,6 +191,23 @@ GenericParameterTraceWidget::GenericParameterTraceWidget(const QList<TraceParame
     // 6. and 7.
     setParameters(entries);
     applyUpdaterInterval();
+    // Nothing is sampled until the trace is shown.
+    if (m_updater)
+        m_updater->setSamplingWanted(isVisible());
+}
+
+void GenericParameterTraceWidget::showEvent(QShowEvent *event)
+{
+    if (m_updater)
+        m_updater->setSamplingWanted(true);
+    QWidget::showEvent(event);
+}
+
+void GenericParameterTraceWidget::hideEvent(QHideEvent *event)
+{
+    if (m_updater)
+        m_updater->setSamplingWanted(false);
+    QWidget::hideEvent(event);
 }
 
 GenericParameterTraceWidget::~GenericParameterTraceWidget()

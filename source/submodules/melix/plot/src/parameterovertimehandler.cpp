@@ -119,7 +119,9 @@ void ParameterOverTimeHandler::_parameterValueChanged(QVariant value, QDateTime 
         return;
     }
     m_lastValue = number;
-    m_lastArrival = QDateTime::currentDateTime();
+    // The instant in UTC: a local time would ask the time zone (and the file
+    // system) for every value of every traced parameter.
+    m_lastArrival = QDateTime::currentDateTimeUtc();
     m_errorPending = false;
 }
 

@@ -67,20 +67,34 @@ void ParameterOverTimeUpdater::setSystem(melix::AbstractSystem *system)
         return;
     m_systemConnection = connect(system, &melix::AbstractSystem::connectedToggled, this,
                                  &ParameterOverTimeUpdater::setActive);
-    if (system->isConnected()) {
-        setActive(true);
-    } else {
-        for (ParameterOverTimeHandler *handler : qAsConst(m_handlers))
-            handler->setActive(false);
-        m_timer.stop();
-    }
+    setActive(system->isConnected());
 }
 
 void ParameterOverTimeUpdater::setActive(bool active)
 {
+    m_active = active;
+    applySampling();
+}
+
+void ParameterOverTimeUpdater::setSamplingWanted(bool wanted)
+{
+    if (wanted == m_samplingWanted)
+        return;
+    m_samplingWanted = wanted;
+    applySampling();
+}
+
+bool ParameterOverTimeUpdater::isSamplingWanted() const
+{
+    return m_samplingWanted;
+}
+
+void ParameterOverTimeUpdater::applySampling()
+{
+    const bool sampling = m_active && m_samplingWanted;
     for (ParameterOverTimeHandler *handler : qAsConst(m_handlers))
-        handler->setActive(active);
-    if (active)
+        handler->setActive(sampling);
+    if (sampling)
         m_timer.start(m_intervalMs, this);
     else
         m_timer.stop();

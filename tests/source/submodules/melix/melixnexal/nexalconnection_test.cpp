@@ -168,6 +168,15 @@ protected:
     NexalParameter *probe = nullptr;
 };
 
+// A request started straight at the SDK, noted with the controller as the
+// device layer notes its own: its completion is served even when it comes
+// from the SDK's loop rather than from a socket.
+d_req *noted(d_req *request)
+{
+    NexalController::instance()->noteRequestStarted(request);
+    return request;
+}
+
 const QStringList kConnectedAnnouncement{"changed 1 0", "connected", "state 3", "toggled 1"};
 const QStringList kDisconnectedAnnouncement{"changed 0 0", "disconnected", "state 1",
                                             "toggled 0"};
@@ -587,7 +596,7 @@ TEST_F(Connection, AnAsynchronousAdaptationUpdatesTheObjectsAndDropsItsListing)
     ASSERT_NE(lockEnabled, nullptr);
     QSignalSpy states(lockEnabled, &NexalParameter::stateChanged);
 
-    d_req *request = d_adapt_tree_async(system->sdkObject());
+    d_req *request = noted(d_adapt_tree_async(system->sdkObject()));
     ASSERT_NE(request, nullptr);
     const unsigned int id = static_cast<unsigned int>(d_request_id(request));
     ASSERT_TRUE(states.wait(10000));
@@ -610,7 +619,7 @@ TEST_F(Connection, ACommandsOutputIsDeliveredWithItsResult)
     EventSpy<NexalEvent> results(command);
 
     d_value *none = d_value_new();
-    d_req *request = d_exec_command_async(command->sdkObject(), none);
+    d_req *request = noted(d_exec_command_async(command->sdkObject(), none));
     d_value_delete(none);
     ASSERT_NE(request, nullptr);
     const int id = d_request_id(request);
@@ -637,16 +646,16 @@ TEST_F(Connection, ReadResultsCarryValueTimeStampAndError)
     EventSpy<NexalEvent> results(uptime);
 
     peer->setValue("uptime", "42");
-    d_req *good = d_get_param_async(uptime->sdkObject());
+    d_req *good = noted(d_get_param_async(uptime->sdkObject()));
     ASSERT_NE(good, nullptr);
     const int goodId = d_request_id(good);
     ASSERT_TRUE(nexaltest::waitFor([&] { return results.events.size() >= 1; }));
     peer->script(Verb::ParamRef, "uptime", Reply::error(-10, "parameter not readable"), 1);
-    d_get_param_async(uptime->sdkObject());
+    noted(d_get_param_async(uptime->sdkObject()));
     ASSERT_TRUE(nexaltest::waitFor([&] { return results.events.size() >= 2; }));
     // A device integer beyond the Qt side's range is not wrapped.
     peer->setValue("uptime", "4294967338");
-    d_get_param_async(uptime->sdkObject());
+    noted(d_get_param_async(uptime->sdkObject()));
     ASSERT_TRUE(nexaltest::waitFor([&] { return results.events.size() >= 3; }));
 
     const NexalEvent &value = *results.events[0];
@@ -820,10 +829,10 @@ TEST_F(Connection, CanceledRequestsReachOnlyCommands)
 
     // The first request keeps the line busy while the next two wait and are canceled.
     peer->script(Verb::ParamRef, "uptime", Reply::normal().after(300ms), 1);
-    ASSERT_NE(d_get_param_async(uptime->sdkObject()), nullptr);
-    d_req *read = d_get_param_async(emission->sdkObject());
+    ASSERT_NE(noted(d_get_param_async(uptime->sdkObject())), nullptr);
+    d_req *read = noted(d_get_param_async(emission->sdkObject()));
     d_value *none = d_value_new();
-    d_req *exec = d_exec_command_async(summary->sdkObject(), none);
+    d_req *exec = noted(d_exec_command_async(summary->sdkObject(), none));
     d_value_delete(none);
     ASSERT_TRUE(read && exec);
     d_request_cancel(read);
@@ -869,7 +878,7 @@ TEST_F(Connection, TrafficAndSdkLogLinesArriveAsSignalsOnTheGuiThread)
     ASSERT_TRUE(connectAndWait());
     // A string with a byte above 127: the traffic is read as Latin-1.
     peer->setValue("system-label", "\"caf\xe9\"");
-    ASSERT_NE(d_get_param_async(handleOf("system-label")), nullptr);
+    ASSERT_NE(noted(d_get_param_async(handleOf("system-label"))), nullptr);
     // A value pushed for a parameter nobody subscribed: traffic on the
     // monitoring line, and a warning of the SDK.
     const std::string telegram =

@@ -1,4 +1,4 @@
-// The controller: its poll timer, the callbacks it installs and the events
+// The controller: its timers, the callbacks it installs and the events
 // they post, SDK log lines as log records and the handling of discovery
 // completions. Results of real requests are tested with the scripted
 // controller in nexalconnection_test.cpp.
@@ -12,6 +12,7 @@
 #include <MelixMain/standardlogconfiguration.h>
 
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -58,16 +59,22 @@ public:
 
 } // namespace
 
-TEST(NexalController, IsOneObjectThatPollsEveryTenMilliseconds)
+TEST(NexalController, IsOneObjectWhoseTenMillisecondTimerRestsWhileNothingIsOpen)
 {
     NexalController *controller = NexalController::instance();
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(NexalController::instance(), controller);
+    // A 10 ms timer while requests are open, and a zero-delay pass after
+    // synchronous calls; with nothing open and nothing connected neither runs.
     const QList<QTimer *> timers = controller->findChildren<QTimer *>();
-    ASSERT_EQ(timers.size(), 1);
-    EXPECT_EQ(timers.at(0)->interval(), 10);
-    EXPECT_FALSE(timers.at(0)->isSingleShot());
-    EXPECT_TRUE(timers.at(0)->isActive());
+    ASSERT_EQ(timers.size(), 2);
+    QTimer *poll = timers.at(0)->interval() == 10 ? timers.at(0) : timers.at(1);
+    QTimer *soon = poll == timers.at(0) ? timers.at(1) : timers.at(0);
+    EXPECT_EQ(poll->interval(), 10);
+    EXPECT_FALSE(poll->isSingleShot());
+    EXPECT_EQ(soon->interval(), 0);
+    EXPECT_TRUE(soon->isSingleShot());
+    ASSERT_TRUE(nexaltest::waitFor([&] { return !poll->isActive() && !soon->isActive(); }));
     EXPECT_EQ(controller->sdkVersion(), QStringLiteral("2.3.0"));
 
     // Every SDK log line is reported: the threshold is 0.
@@ -80,7 +87,7 @@ TEST(NexalController, IsOneObjectThatPollsEveryTenMilliseconds)
     EXPECT_NE(callbacks.log, nullptr);
 }
 
-TEST(NexalController, DeinitializeRemovesTheCallbacksAndStopsPolling)
+TEST(NexalController, DeinitializeRemovesTheCallbacksAndStopsServing)
 {
     NexalController *controller = NexalController::instance();
     controller->deinitialize();
@@ -89,13 +96,15 @@ TEST(NexalController, DeinitializeRemovesTheCallbacksAndStopsPolling)
     EXPECT_EQ(removed.output, nullptr);
     EXPECT_EQ(removed.comm, nullptr);
     EXPECT_EQ(removed.log, nullptr);
-    EXPECT_FALSE(controller->findChild<QTimer *>()->isActive());
+    for (QTimer *timer : controller->findChildren<QTimer *>())
+        EXPECT_FALSE(timer->isActive());
+    for (QSocketNotifier *notifier : controller->findChildren<QSocketNotifier *>())
+        EXPECT_FALSE(notifier->isEnabled());
 
     controller->initialize();
     const InstalledCallbacks installed;
     EXPECT_NE(installed.request, nullptr);
     EXPECT_NE(installed.log, nullptr);
-    EXPECT_TRUE(controller->findChild<QTimer *>()->isActive());
 }
 
 TEST(NexalController, SdkLogLinesBecomeRecordsAfterTheCallbackReturned)

@@ -541,7 +541,7 @@ TEST_F(TraceWidget, AddingAndRemovingParametersRebuildsTheCurves)
     EXPECT_FALSE(userSettings()->childGroups().contains(QString::fromLatin1(kTemperature)));
 }
 
-TEST_F(TraceWidget, TracesPushedValuesOfTheConnectedController)
+TEST_F(TraceWidget, TracesPushedValuesOfTheConnectedControllerWhileShown)
 {
     updater = nullptr;
     auto *sampling = new ParameterOverTimeUpdater(1000);
@@ -550,6 +550,9 @@ TEST_F(TraceWidget, TracesPushedValuesOfTheConnectedController)
                                                                   true, QString(), group);
     sampling->setParent(widget.get());
     ASSERT_TRUE(connectSystem());
+    // Connected but not shown: nothing is sampled, nothing subscribed.
+    EXPECT_FALSE(sampling->isActive());
+    widget->show();
     EXPECT_TRUE(sampling->isActive());
     ASSERT_TRUE(waitForSubscription(kCurrent));
     peer->setValue(kCurrent, "42.5");
@@ -559,6 +562,20 @@ TEST_F(TraceWidget, TracesPushedValuesOfTheConnectedController)
         const size_t n = current->curve()->dataSize();
         return n > 0 && current->curve()->sample(int(n) - 1).y() == 42.5;
     }));
+
+    // Hidden, the sampler stops and lets the parameters go.
+    widget->hide();
+    EXPECT_FALSE(sampling->isActive());
+    EXPECT_FALSE(current->isActive());
+    EXPECT_TRUE(waitForNoSubscription(kCurrent));
+
+    // Shown again, it resumes.
+    const int kept = current->curve()->sampleCount();
+    widget->show();
+    EXPECT_TRUE(sampling->isActive());
+    ASSERT_TRUE(waitForSubscription(kCurrent));
+    EXPECT_TRUE(waitFor([&] { return current->curve()->sampleCount() > kept; }));
+
     ASSERT_TRUE(disconnectSystem());
     EXPECT_FALSE(sampling->isActive());
     EXPECT_TRUE(waitForNoSubscription(kCurrent));

@@ -303,6 +303,38 @@ TEST_F(ParameterOverTime, SamplingFollowsTheConnection)
     EXPECT_TRUE(waitForSubscription(kTemperature));
 }
 
+TEST_F(ParameterOverTime, SamplingRestsWhileTheSamplesAreNotWanted)
+{
+    ParameterOverTimeUpdater updater(50);
+    ParameterOverTimeHandler *handler = ParameterOverTimeHandler::createWithCurve(
+        find(QString::fromLatin1(kCurrent)), 1000, QString());
+    updater.addHandler(handler);
+    EXPECT_TRUE(updater.isSamplingWanted());
+    updater.setSamplingWanted(false);
+    updater.setSystem(system.get());
+    ASSERT_TRUE(connectSystem());
+    EXPECT_FALSE(updater.isActive());
+    EXPECT_FALSE(handler->isActive());
+
+    updater.setSamplingWanted(true);
+    EXPECT_TRUE(updater.isActive());
+    EXPECT_TRUE(handler->isActive());
+    EXPECT_TRUE(waitForSubscription(kCurrent));
+    ASSERT_TRUE(waitFor([&] { return handler->curve()->sampleCount() >= 1; }));
+
+    updater.setSamplingWanted(false);
+    EXPECT_FALSE(updater.isActive());
+    EXPECT_FALSE(handler->isActive());
+    EXPECT_TRUE(waitForNoSubscription(kCurrent));
+
+    // Wanted again but disconnected meanwhile: it waits for the connection.
+    ASSERT_TRUE(disconnectSystem());
+    updater.setSamplingWanted(true);
+    EXPECT_FALSE(updater.isActive());
+    ASSERT_TRUE(connectSystem());
+    EXPECT_TRUE(updater.isActive());
+}
+
 TEST_F(ParameterOverTime, ADisconnectEndsTheDeviceSubscription)
 {
     ParameterOverTimeUpdater updater(50);

@@ -9,10 +9,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <nexal.h>
 
+class QSocketNotifier;
 class QTimer;
 
 namespace melix {
@@ -21,9 +23,13 @@ class FoundNexalSystemEvent;
 class NexalSystem;
 
 // The process-wide driver of the SDK: installs its four callbacks, runs its
-// event loop from a 10 ms timer and turns every callback into a Qt event
-// posted to the Qt object of the SDK object concerned (or to itself), so that
-// no receiver code ever runs inside the SDK. Also starts device discovery.
+// event loop when one of the SDK's sockets has something to read, and every
+// 10 ms only while a request the device layer started is still open (so that
+// its time-out is served on time) or a line is polled, and turns every
+// callback into a Qt event posted to the Qt object of the SDK object
+// concerned (or to itself), so that no receiver code ever runs inside the
+// SDK. With nothing arriving and nothing open, nothing wakes the program.
+// Also starts device discovery.
 class NexalController : public QObject
 {
     Q_OBJECT
@@ -31,11 +37,28 @@ public:
     // Created on first use, never deleted before the process exits.
     static NexalController *instance();
 
-    // Installs the callbacks, reports every SDK log line and starts the poll
-    // timer.
+    // Installs the callbacks, reports every SDK log line and starts serving
+    // the SDK.
     void initialize();
-    // Cancels a running discovery, removes the callbacks and stops the timer.
+    // Cancels a running discovery, removes the callbacks and stops serving
+    // the SDK (timers and socket notifiers).
     void deinitialize();
+
+    // An asynchronous request has been started (the device layer notes each
+    // of its own; whoever starts one straight at the SDK notes it too): the
+    // SDK is served every 10 ms until the request completes, so that its
+    // time-out, or a completion the SDK delivers from its loop rather than
+    // on a socket, is served on time. Null is ignored.
+    void noteRequestStarted(const d_req *request);
+    // A synchronous SDK call has returned: its sockets may have changed and
+    // work may wait in the SDK's loop, so the set of watched sockets is
+    // brought up to date now and the SDK is served once more from the event
+    // loop.
+    void noteSynchronousCall();
+    // While a system needs steady service (a line whose subscriptions the SDK
+    // polls itself), the SDK is served every 10 ms. A destroyed system drops
+    // out by itself.
+    void setSteadyService(QObject *system, bool steady);
 
     // Starts a discovery (target null or empty: broadcast) after canceling the
     // current one; returns its search id (1 for the first).
@@ -58,6 +81,9 @@ public:
 
 signals:
     void systemDiscovered(uint searchID, melix::NexalSystem *system);
+    // After every pass through the SDK's loop: state read from the SDK (such
+    // as a system's connection) may have changed.
+    void serviced();
 
 protected:
     void customEvent(QEvent *event) override;
@@ -65,12 +91,25 @@ protected:
 private slots:
     void _pollTimerFired();
     void _socketActivated(int socket);
+    void _serviceSoonFired();
 
 private:
     NexalController();
     ~NexalController() override;
 
-    void pollWithinBudget();
+    // Runs the SDK's ready handlers for at most the time budget; false when
+    // the budget ran out before they were done.
+    bool pollWithinBudget();
+    // One pass: the SDK's ready handlers, then the watched sockets and the
+    // need for the timer brought up to date, then serviced().
+    void service();
+    // Watches exactly the sockets the SDK reports now.
+    void updateSocketNotifiers();
+    // Runs the 10 ms timer while a request is open, a system needs steady
+    // service or a socket holds input nobody reads, and stops it otherwise.
+    void updatePollTimer();
+    void serviceSoon();
+    void stopServing();
     // The local date and time of an SDK time stamp (milliseconds since
     // 1970-01-01 UTC), made with the local offset from UTC read at most once
     // a second: asking the time zone for every value is far too slow when
@@ -86,6 +125,18 @@ private:
                                      const char *text);
 
     QTimer *m_pollTimer;
+    // A zero-delay pass after a synchronous call or a pass cut short by its
+    // budget.
+    QTimer *m_soonTimer;
+    bool m_serving = false;
+    // Ids of the open asynchronous requests the device layer started.
+    QSet<int> m_openRequests;
+    QSet<QObject *> m_steadySystems;
+    // One read notifier per socket the SDK reported, keyed by its handle.
+    QHash<int, QSocketNotifier *> m_notifiers;
+    // Sockets left with unread input after their notifier's pass: served by
+    // the timer, not watched, until the input is read.
+    QSet<int> m_unreadSockets;
     unsigned int m_searchCounter = 0;
     d_req *m_browseRequest = nullptr;
     // The systems made for discovery results: they have no parent and the

@@ -80,6 +80,18 @@ private:
     QString m_text;
 };
 
+// Traffic on the lines of a system while nobody shows or logs its text: one
+// such event at a time is on its way to the system, which announces the
+// activity once for all the traffic it stands for.
+class NexalSystemActivityEvent : public QEvent
+{
+public:
+    static const QEvent::Type Type;
+
+    NexalSystemActivityEvent();
+    ~NexalSystemActivityEvent() override;
+};
+
 // One SDK log line as a complete log record, posted to the controller, which
 // publishes it.
 class NexalSdkLogEvent : public QEvent

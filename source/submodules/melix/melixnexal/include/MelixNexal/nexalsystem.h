@@ -92,6 +92,15 @@ public:
 
     void _handleNexalEvent(NexalEvent *event) override;
 
+    // Whether anyone receives the traffic's text (the communication display
+    // while shown, traffic logging while on): only then is it copied and
+    // posted for every block.
+    bool isTrafficTextWanted() const;
+    // Traffic nobody receives the text of is announced by one activity
+    // notice at a time: true when none is on its way, which the caller then
+    // posts (a NexalSystemActivityEvent).
+    bool takeActivityNotice();
+
 public slots:
     // Accepts -1 (off) and 0 to 3.
     bool setAutoTreeUserlevel(int value);
@@ -110,6 +119,9 @@ protected:
 
 private slots:
     void _handleConnectionChangeInCleanContext(bool connection_state);
+    // After each pass through the SDK's loop while connected: announces a
+    // connection the SDK has lost.
+    void _watchConnection();
 
 private:
     void deliverConnectionChange(bool connectionState);
@@ -143,7 +155,8 @@ private:
     int m_connectGeneration = 0;
     bool m_userLevelUnreadableAtConnect = false;
     QBasicTimer m_deliveryTimer;
-    QBasicTimer m_watchTimer;
+    bool m_watchingConnection = false;
+    bool m_activityNoticePosted = false;
     bool m_disconnectRequested = false;
     QString m_serialPortName;
     int m_autoTreeUserlevel = -1;

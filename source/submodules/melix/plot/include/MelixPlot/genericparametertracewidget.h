@@ -66,6 +66,11 @@ public slots:
     void addNewParameterToConfig(melix::NexalParameter *parameter);
     void removeParameterFromConfig(melix::NexalParameter *parameter);
 
+protected:
+    // The updater samples only while the trace is shown.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 protected slots:
     void _availableListCurrentRowChanged(int row);
     void _activeLeftCurrentRowChanged(int row);
@@ -101,7 +106,7 @@ private:
     QListWidget *m_rightList = nullptr;
     QPushButton *m_leftAssignButton = nullptr;
     QPushButton *m_rightAssignButton = nullptr;
-    ParameterOverTimeUpdater *m_updater = nullptr;
+    QPointer<ParameterOverTimeUpdater> m_updater;
     std::unique_ptr<QSettings> m_defaultSettings;
     std::unique_ptr<MelixSettings> m_userSettings;
     QPointer<ExportCurveDataDialog> m_exportDialog;

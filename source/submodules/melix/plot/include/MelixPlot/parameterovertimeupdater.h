@@ -15,7 +15,9 @@ class ParameterOverTimeHandler;
 // Owns the sampling timer and the handlers of a parameter trace. Every tick
 // lets each handler write one sample at the same time, with the automatic
 // replot of the affected plots suspended, so that each plot is redrawn once
-// per tick. Follows the device connection when given a system.
+// per tick. Follows the device connection when given a system, and samples
+// only while someone wants the samples (the trace is shown): otherwise its
+// handlers rest (unsubscribed) and no timer runs.
 class ParameterOverTimeUpdater : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,11 @@ public:
     // The timer runs.
     bool isActive() const;
 
+    // Whether the samples are wanted (true at first): sampling runs while
+    // they are wanted and the updater is active (connected or started).
+    void setSamplingWanted(bool wanted);
+    bool isSamplingWanted() const;
+
     // Samples while the system is connected.
     void setSystem(melix::AbstractSystem *system);
 
@@ -48,10 +55,16 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // Starts or stops the handlers and the timer when sampling should run.
+    void applySampling();
+
     QMap<ParameterOverTimeHandler *, ParameterOverTimeHandler *> m_handlers;
     QBasicTimer m_timer;
     int m_intervalMs;
     QMetaObject::Connection m_systemConnection;
+    // Asked to sample (connected, or started), and the samples wanted.
+    bool m_active = false;
+    bool m_samplingWanted = true;
 };
 
 #endif // MELIXPLOT_PARAMETEROVERTIMEUPDATER_H
