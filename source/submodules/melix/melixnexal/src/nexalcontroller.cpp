@@ -331,10 +331,16 @@ void NexalController::_dCommunicationCallbackHandler(d_object *system, int line,
             .publish();
         return;
     }
-    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data),
-                                             data && length > 0 ? length : 0);
-    QCoreApplication::postEvent(receiver,
-                                new NexalSystemCommunicationEvent(line != 0, direction != 0, text));
+    // A pushed value of megabytes is one block of traffic: its bytes are
+    // copied only for a receiver of the line's traffic, and never read as
+    // text here.
+    const bool monitoringLine = line != 0;
+    const auto *nexalSystem = qobject_cast<const NexalSystem *>(receiver);
+    QByteArray bytes;
+    if (data && length > 0 && (!nexalSystem || nexalSystem->showsTraffic(monitoringLine)))
+        bytes = QByteArray(reinterpret_cast<const char *>(data), length);
+    QCoreApplication::postEvent(
+        receiver, new NexalSystemCommunicationEvent(monitoringLine, direction != 0, bytes));
 }
 
 void NexalController::_dLogCallbackHandler(int level, d_req *request, d_object *object,

@@ -27,11 +27,11 @@ NexalEvent::NexalEvent(QObject *target, NexalRequestType requestType, int reques
 NexalEvent::~NexalEvent() = default;
 
 NexalSystemCommunicationEvent::NexalSystemCommunicationEvent(bool monitoringLine, bool received,
-                                                             const QString &text)
+                                                             const QByteArray &bytes)
     : QEvent(Type)
     , m_monitoringLine(monitoringLine)
     , m_received(received)
-    , m_text(text)
+    , m_bytes(bytes)
 {
 }
 

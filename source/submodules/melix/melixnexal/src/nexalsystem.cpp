@@ -7,6 +7,7 @@
 
 #include <MelixMain/logmessage.h>
 
+#include <QMetaMethod>
 #include <QPointer>
 #include <QTimerEvent>
 
@@ -611,6 +612,15 @@ void NexalSystem::completeConnect()
     m_watchTimer.start(kWatchPeriodMs, this);
 }
 
+bool NexalSystem::showsTraffic(bool monitoringLine) const
+{
+    static const QMetaMethod monitoring =
+        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationMonitoringLine);
+    static const QMetaMethod command =
+        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationCommandLine);
+    return isSignalConnected(monitoringLine ? monitoring : command);
+}
+
 void NexalSystem::customEvent(QEvent *event)
 {
     if (event->type() == NexalSystemCommunicationEvent::Type) {
@@ -618,6 +628,9 @@ void NexalSystem::customEvent(QEvent *event)
         const QPointer<NexalSystem> self(this);
         emit connectionActivity();
         if (!self)
+            return;
+        // A block posted while nobody listened to its line carries nothing.
+        if (traffic->bytes().isEmpty() || !showsTraffic(traffic->isMonitoringLine()))
             return;
         if (traffic->isMonitoringLine())
             emit plainDeviceCommunicationMonitoringLine(traffic->isReceived(), traffic->text());

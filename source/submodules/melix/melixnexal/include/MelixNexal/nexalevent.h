@@ -59,25 +59,29 @@ private:
     QByteArray m_output;
 };
 
-// One block of raw traffic on a line of a system, posted to the system.
+// One block of raw traffic on a line of a system, posted to the system. It
+// carries the block's bytes only when the system has a receiver of the line's
+// traffic; they are read as text only when the receiver gets them.
 class NexalSystemCommunicationEvent : public QEvent
 {
 public:
     static const QEvent::Type Type;
 
-    NexalSystemCommunicationEvent(bool monitoringLine, bool received, const QString &text);
+    NexalSystemCommunicationEvent(bool monitoringLine, bool received, const QByteArray &bytes);
     ~NexalSystemCommunicationEvent() override;
 
     bool isMonitoringLine() const { return m_monitoringLine; }
     // True for received bytes, false for sent ones.
     bool isReceived() const { return m_received; }
+    // The bytes of the block; empty when nobody listened to the line.
+    QByteArray bytes() const { return m_bytes; }
     // The bytes read as Latin-1.
-    QString text() const { return m_text; }
+    QString text() const { return QString::fromLatin1(m_bytes); }
 
 private:
     bool m_monitoringLine;
     bool m_received;
-    QString m_text;
+    QByteArray m_bytes;
 };
 
 // One SDK log line as a complete log record, posted to the controller, which

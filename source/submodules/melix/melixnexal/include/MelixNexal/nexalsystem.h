@@ -87,6 +87,11 @@ public:
     int commandPort() const;
     int monitoringPort() const;
 
+    // Whether a receiver listens to the traffic of the line (the signals
+    // plainDeviceCommunication...): only then are its bytes carried and read
+    // as text.
+    bool showsTraffic(bool monitoringLine) const;
+
     // Error record "Connection Error" with the code and text.
     void logRequestError(const NexalRequestError &error);
 
