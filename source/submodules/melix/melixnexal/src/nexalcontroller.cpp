@@ -284,6 +284,10 @@ void NexalController::_dRequestCallbackHandler(d_req *request, int code, const c
     }
 
     QVariant result;
+    // A text result (a pushed label may be megabytes) is only copied here; it
+    // is converted in the later pass that delivers it.
+    QByteArray textResult;
+    bool isText = false;
     QDateTime timestamp;
     if (code == 0 && object) {
         int expectedType = -1;
@@ -293,7 +297,15 @@ void NexalController::_dRequestCallbackHandler(d_req *request, int code, const c
                 expectedType = D_VALUE_ERROR;
         }
         const d_value *value = d_request_result(request);
-        if (NexalImplHelper::variantFromDValue(value, &result, expectedType)) {
+        bool converted = false;
+        if (value && d_value_type(value) == D_VALUE_STRING
+            && (expectedType == -1 || expectedType == D_VALUE_STRING)) {
+            textResult = QByteArray(d_value_str(value), d_value_len(value));
+            isText = converted = true;
+        } else {
+            converted = NexalImplHelper::variantFromDValue(value, &result, expectedType);
+        }
+        if (converted) {
             // A value without time stamp of its own (every result but those of
             // subscriptions) keeps a null time stamp rather than one before 1970.
             const long long milliseconds = d_value_timestamp(value);
@@ -304,10 +316,11 @@ void NexalController::_dRequestCallbackHandler(d_req *request, int code, const c
 
     if (!receiver)
         return;
-    QCoreApplication::postEvent(receiver,
-                                new NexalEvent(receiver, type, requestId, error, result, timestamp,
-                                               type == NexalRequestType::CMD_EXEC ? output
-                                                                                  : QByteArray()));
+    auto *event = new NexalEvent(receiver, type, requestId, error, result, timestamp,
+                                 type == NexalRequestType::CMD_EXEC ? output : QByteArray());
+    if (isText)
+        event->setTextResult(textResult);
+    QCoreApplication::postEvent(receiver, event);
 }
 
 void NexalController::_dOutputCallbackHandler(d_req *request, const char *data, int length)

@@ -43,7 +43,11 @@ public:
     // Completion code and text: 0 success, > 0 warning, < 0 error.
     NexalRequestError error() const { return m_error; }
     // The converted result; invalid on errors and when the conversion failed.
-    QVariant result() const { return m_result; }
+    // A text result is converted from its UTF-8 bytes when it is first asked
+    // for, in the pass of the event loop that delivers it.
+    QVariant result() const;
+    // Makes the result the text of the UTF-8 bytes, converted when asked for.
+    void setTextResult(const QByteArray &utf8);
     // The result's time stamp; null when there is no result or it has none.
     QDateTime timestamp() const { return m_timestamp; }
     // Command executions: what the device printed before its reply.
@@ -54,7 +58,10 @@ private:
     NexalRequestType m_requestType;
     int m_requestId;
     NexalRequestError m_error;
-    QVariant m_result;
+    mutable QVariant m_result;
+    // A text result's bytes until they are converted.
+    mutable QByteArray m_utf8;
+    mutable bool m_textPending = false;
     QDateTime m_timestamp;
     QByteArray m_output;
 };
