@@ -131,7 +131,7 @@ protected:
     // the signal of its kind; afterwards makes a round trip to the
     // controller, so a second answer would be counted too.
     Answer run(LockWizardPage *page, void (LockWizardPage::*operation)(), void (LockWizardPage::*signal)(bool),
-               int timeoutMs = 10000)
+               int timeoutMs = testpeer::kDeadlineMs)
     {
         QSignalSpy spy(page, signal);
         (page->*operation)();
@@ -142,15 +142,15 @@ protected:
         answer.successful = spy.first().at(0).toBool();
         return answer;
     }
-    Answer start(LockWizardPage *page, int timeoutMs = 10000)
+    Answer start(LockWizardPage *page, int timeoutMs = testpeer::kDeadlineMs)
     {
         return run(page, &LockWizardPage::startPage, &LockWizardPage::pageStarted, timeoutMs);
     }
-    Answer finish(LockWizardPage *page, int timeoutMs = 10000)
+    Answer finish(LockWizardPage *page, int timeoutMs = testpeer::kDeadlineMs)
     {
         return run(page, &LockWizardPage::finishPage, &LockWizardPage::pageFinished, timeoutMs);
     }
-    Answer cancel(LockWizardPage *page, int timeoutMs = 10000)
+    Answer cancel(LockWizardPage *page, int timeoutMs = testpeer::kDeadlineMs)
     {
         return run(page, &LockWizardPage::cancelPage, &LockWizardPage::pageCanceled, timeoutMs);
     }

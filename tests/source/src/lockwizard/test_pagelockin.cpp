@@ -118,7 +118,7 @@ TEST_F(PageLockInTest, ButtonStartsTheLasersOptimisation)
     ASSERT_TRUE(subscribed("laser2:dl:lock:lockin:auto-tavrel:state"));
     ASSERT_TRUE(commandLineSettled());
     page->tavrelButton()->click();
-    ASSERT_TRUE(peer->waitForExecutions(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { return !peer->executions().empty(); }));
     EXPECT_EQ(peer->executions().front().path, "laser2:dl:lock:lockin:auto-tavrel:start");
 }
 

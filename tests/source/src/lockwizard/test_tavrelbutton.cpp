@@ -238,7 +238,7 @@ TEST_F(TavrelButtonTest, ClickWhileRunningAbortsAndKeepsTheButtonChecked)
     make(Kind::Decorator);
     ASSERT_TRUE(pushState(1));
     button->click();
-    ASSERT_TRUE(peer->waitForExecutions(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { return !peer->executions().empty(); }));
     EXPECT_EQ(peer->executions().front().path, std::string(tavrel) + ":abort");
     EXPECT_TRUE(button->isChecked());
     EXPECT_TRUE(button->isEnabled());
@@ -407,7 +407,7 @@ TEST_F(TavrelButtonTest, DecoratorDrivesItsOwnLaser)
     ASSERT_TRUE(subscribed("laser3:dl:lock:lockin:auto-tavrel:state"));
     ASSERT_TRUE(commandLineSettled());
     button->click();
-    ASSERT_TRUE(peer->waitForExecutions(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { return !peer->executions().empty(); }));
     EXPECT_EQ(peer->executions().front().path, "laser3:dl:lock:lockin:auto-tavrel:start");
 }
 

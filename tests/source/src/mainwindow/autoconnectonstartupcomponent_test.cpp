@@ -7,6 +7,7 @@
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QSettings>
@@ -79,7 +80,7 @@ protected:
 
     bool waitConnected() const
     {
-        return QTest::qWaitFor([&] { return system->isConnected(); }, 10000);
+        return QTest::qWaitFor([&] { return system->isConnected(); }, testpeer::kDeadlineMs);
     }
 
     QTemporaryDir settingsDir;
@@ -98,8 +99,8 @@ TEST_F(AutoconnectTest, TheCommandLineHostConnectsBothLinesAndWinsOverTheSavedSe
     ASSERT_EQ(options.parseArguments(commandLineTo(*commandLinePeer)), CommandLineOptions::Ready);
     ASSERT_TRUE(component->execute("process"));
     ASSERT_TRUE(waitConnected());
-    EXPECT_TRUE(commandLinePeer->waitForConnections(testpeer::Line::Command, 1, 5s));
-    EXPECT_TRUE(commandLinePeer->waitForConnections(testpeer::Line::Monitor, 1, 5s));
+    EXPECT_TRUE(commandLinePeer->waitForConnections(testpeer::Line::Command, 1, std::chrono::milliseconds(testpeer::kDeadlineMs)));
+    EXPECT_TRUE(commandLinePeer->waitForConnections(testpeer::Line::Monitor, 1, std::chrono::milliseconds(testpeer::kDeadlineMs)));
     // The saved settings were not consulted.
     EXPECT_EQ(savedPeer->connectionCount(testpeer::Line::Command), 0);
 }

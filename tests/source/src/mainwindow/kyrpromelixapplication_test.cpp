@@ -7,8 +7,10 @@
 #include "testpeer/modaldialoghelper.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
@@ -38,6 +40,11 @@ class OutOfMemoryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The box is the only window this test shows: while the application's
+        // loop runs, closing it would post a quit to the application that
+        // outlives the loop and ends the nested loops of every later test.
+        previousQuitOnLastWindowClosed = QApplication::quitOnLastWindowClosed();
+        QApplication::setQuitOnLastWindowClosed(false);
         previousName = QCoreApplication::applicationName();
         // A store of this test's own.
         QCoreApplication::setApplicationName(
@@ -55,6 +62,7 @@ protected:
     {
         QFile::remove(fileName);
         QCoreApplication::setApplicationName(previousName);
+        QApplication::setQuitOnLastWindowClosed(previousQuitOnLastWindowClosed);
     }
 
     // Delivers an event that runs out of memory inside the application's event
@@ -82,9 +90,17 @@ protected:
         guard.start(30000);
         const int code = QCoreApplication::exec();
         EXPECT_TRUE(helper.done());
+        // Nothing of the ended loop reaches the loops that follow (as a
+        // quit left posted would): later loops still run until their own exit.
+        for (int i = 0; i < 2; ++i) {
+            QEventLoop later;
+            QTimer::singleShot(0, &later, [&later] { later.exit(7); });
+            EXPECT_EQ(later.exec(), 7) << "loop " << i;
+        }
         return code;
     }
 
+    bool previousQuitOnLastWindowClosed = true;
     QString previousName;
     QString fileName;
 };

@@ -5,6 +5,7 @@
 
 #include <DeviceDescription/devicedescription.h>
 
+#include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QDir>
@@ -24,8 +25,16 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+using testpeer::kDeadlineMs;
 
 namespace {
+
+// The sanitized program starts, builds its device tree and connects many
+// times slower on a loaded machine than on an idle one.
+std::chrono::milliseconds deadline()
+{
+    return std::chrono::milliseconds(kDeadlineMs);
+}
 
 class ProgramTest : public ::testing::Test
 {
@@ -48,14 +57,14 @@ protected:
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(MELIX_KYRPRO_PROGRAM), arguments);
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(kDeadlineMs));
     }
 
     // Runs the program to its end; false when it did not end in time.
     bool run(const QStringList &arguments)
     {
         start(arguments);
-        if (!process.waitForFinished(60000))
+        if (!process.waitForFinished(kDeadlineMs))
             return false;
         output = QString::fromLocal8Bit(process.readAllStandardOutput());
         errors = QString::fromLocal8Bit(process.readAllStandardError());
@@ -139,8 +148,8 @@ TEST_F(ProgramTest, AHostOnTheCommandLineConnectsBothLinesAndWinsOverTheSavedAut
     start({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--cmd-port"),
            QString::number(named.commandPort()), QStringLiteral("--mon-port"),
            QString::number(named.monitorPort())});
-    EXPECT_TRUE(named.waitForConnections(testpeer::Line::Command, 1, 30s));
-    EXPECT_TRUE(named.waitForConnections(testpeer::Line::Monitor, 1, 30s));
+    EXPECT_TRUE(named.waitForConnections(testpeer::Line::Command, 1, deadline()));
+    EXPECT_TRUE(named.waitForConnections(testpeer::Line::Monitor, 1, deadline()));
     EXPECT_EQ(saved.connectionCount(testpeer::Line::Command), 0);
     EXPECT_EQ(process.state(), QProcess::Running);
     named.stop();
@@ -161,8 +170,8 @@ TEST_F(ProgramTest, WithoutAHostTheSavedAutoConnectConnects)
         settings->setValue(QStringLiteral("ConnectionSettings/MonitoringPort"), saved.monitorPort());
     }
     start({QStringLiteral("--cmd-port"), QStringLiteral("0")});
-    EXPECT_TRUE(saved.waitForConnections(testpeer::Line::Command, 1, 30s));
-    EXPECT_TRUE(saved.waitForConnections(testpeer::Line::Monitor, 1, 30s));
+    EXPECT_TRUE(saved.waitForConnections(testpeer::Line::Command, 1, deadline()));
+    EXPECT_TRUE(saved.waitForConnections(testpeer::Line::Monitor, 1, deadline()));
     saved.stop();
 }
 
@@ -213,11 +222,11 @@ public:
                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                                 QStringLiteral("-screen"), QStringLiteral("0"),
                                                 QStringLiteral("1280x1024x24")});
-        if (!m_server.waitForStarted(10000))
+        if (!m_server.waitForStarted(kDeadlineMs))
             return false;
         QByteArray number;
         while (!number.contains('\n')) {
-            if (!m_server.waitForReadyRead(30000))
+            if (!m_server.waitForReadyRead(kDeadlineMs))
                 return false;
             number += m_server.readAllStandardOutput();
         }
@@ -311,19 +320,19 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWhileTheControllerWithhold
                   {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--cmd-port"),
                    QString::number(silent.commandPort()), QStringLiteral("--mon-port"),
                    QString::number(silent.monitorPort())});
-    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForStarted(kDeadlineMs));
 
     // Connected, a read on the wire without an answer, the window shown.
-    ASSERT_TRUE(silent.waitForConnections(testpeer::Line::Monitor, 1, 60s))
+    ASSERT_TRUE(silent.waitForConnections(testpeer::Line::Monitor, 1, deadline()))
         << process.readAllStandardError().toStdString();
-    ASSERT_TRUE(silent.waitFor([&] { return !silent.received(testpeer::Line::Command).empty(); }, 60s));
+    ASSERT_TRUE(silent.waitFor([&] { return !silent.received(testpeer::Line::Command).empty(); }, deadline()));
     xcb_window_t window = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = display.shownWindowTitled("melix-kyrpro")) != 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = display.shownWindowTitled("melix-kyrpro")) != 0; }, kDeadlineMs));
     display.requestClose(window);
-    ASSERT_TRUE(process.waitForFinished(60000)) << "still running after the close request";
+    ASSERT_TRUE(process.waitForFinished(kDeadlineMs)) << "still running after the close request";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(silent.waitForClosed(testpeer::Line::Command, 10s));
+    EXPECT_TRUE(silent.waitForClosed(testpeer::Line::Command, deadline()));
     silent.stop();
 }
 

@@ -10,6 +10,7 @@
 // object: the test scripts what the program sends (send) and reads back what
 // it received (received, messages), its arguments and its complaints (error).
 
+#include "testpeer/deadline.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ public:
 
     // Has the stand-in send the bytes in one piece and waits, with the event
     // loop running, until it has sent them.
-    bool send(const QByteArray &bytes, int timeoutMs = 10000)
+    bool send(const QByteArray &bytes, int timeoutMs = testpeer::kDeadlineMs)
     {
         const QString name = m_folder.filePath(QStringLiteral("outbox/%1").arg(++m_sent, 4, 10, QLatin1Char('0')));
         QFile file(name + QStringLiteral(".tmp"));
@@ -76,7 +77,7 @@ public:
     void refuseToRun() { qputenv("GAINLOR_STANDIN_REFUSE", "1"); }
 
     // The stand-in has been started (it wrote its arguments).
-    bool started(int timeoutMs = 10000) const
+    bool started(int timeoutMs = testpeer::kDeadlineMs) const
     {
         return QTest::qWaitFor([&] { return QFile::exists(filePath("arguments.json")); }, timeoutMs);
     }
@@ -109,7 +110,7 @@ public:
         return list;
     }
     // Waits until the stand-in has received this many messages (init included).
-    bool waitForMessages(int count, int timeoutMs = 10000) const
+    bool waitForMessages(int count, int timeoutMs = testpeer::kDeadlineMs) const
     {
         return QTest::qWaitFor([&] { return messages().size() >= count; }, timeoutMs);
     }

@@ -15,6 +15,7 @@
 // returns (by default QApplication::activeModalWidget()) and that the match
 // accepts, then stops. It gives up at its deadline.
 
+#include "testpeer/deadline.h"
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QAbstractButton>
@@ -36,7 +37,7 @@ public:
     using Match = std::function<bool(QWidget *)>;
     using Finder = std::function<QWidget *()>;
 
-    explicit ModalDialogHelper(Handler handler, Match match = Match(), int timeoutMs = 10000,
+    explicit ModalDialogHelper(Handler handler, Match match = Match(), int timeoutMs = testpeer::kDeadlineMs,
                                Finder finder = Finder())
         : m_handler(std::move(handler))
         , m_match(std::move(match))

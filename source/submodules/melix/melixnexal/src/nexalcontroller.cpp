@@ -445,6 +445,10 @@ void NexalController::_dRequestCallbackHandler(d_req *request, int code, const c
     }
 
     QVariant result;
+    // A text result (a pushed label may be megabytes) is only copied here; it
+    // is converted in the later pass that delivers it.
+    QByteArray textResult;
+    bool isText = false;
     QDateTime timestamp;
     if (code == 0 && object) {
         int expectedType = -1;
@@ -454,7 +458,15 @@ void NexalController::_dRequestCallbackHandler(d_req *request, int code, const c
                 expectedType = D_VALUE_ERROR;
         }
         const d_value *value = d_request_result(request);
-        if (NexalImplHelper::variantFromDValue(value, &result, expectedType)) {
+        bool converted = false;
+        if (value && d_value_type(value) == D_VALUE_STRING
+            && (expectedType == -1 || expectedType == D_VALUE_STRING)) {
+            textResult = QByteArray(d_value_str(value), d_value_len(value));
+            isText = converted = true;
+        } else {
+            converted = NexalImplHelper::variantFromDValue(value, &result, expectedType);
+        }
+        if (converted) {
             // A value without time stamp of its own (every result but those of
             // subscriptions) keeps a null time stamp rather than one before 1970.
             const long long milliseconds = d_value_timestamp(value);
@@ -465,10 +477,11 @@ void NexalController::_dRequestCallbackHandler(d_req *request, int code, const c
 
     if (!receiver)
         return;
-    QCoreApplication::postEvent(receiver,
-                                new NexalEvent(receiver, type, requestId, error, result, timestamp,
-                                               type == NexalRequestType::CMD_EXEC ? output
-                                                                                  : QByteArray()));
+    auto *event = new NexalEvent(receiver, type, requestId, error, result, timestamp,
+                                 type == NexalRequestType::CMD_EXEC ? output : QByteArray());
+    if (isText)
+        event->setTextResult(textResult);
+    QCoreApplication::postEvent(receiver, event);
 }
 
 void NexalController::_dOutputCallbackHandler(d_req *request, const char *data, int length)
@@ -492,18 +505,22 @@ void NexalController::_dCommunicationCallbackHandler(d_object *system, int line,
             .publish();
         return;
     }
-    // The text is copied and posted only while someone shows or logs it; the
+    // A pushed value of megabytes is one block of traffic: its bytes are
+    // copied and posted only for a receiver of the line's traffic (the
+    // communication display while shown), and never read as text here; the
     // activity light needs no more than one notice per pass.
+    const bool monitoringLine = line != 0;
     auto *qtSystem = qobject_cast<NexalSystem *>(receiver);
-    if (qtSystem && !qtSystem->isTrafficTextWanted()) {
+    if (qtSystem && !qtSystem->showsTraffic(monitoringLine)) {
         if (qtSystem->takeActivityNotice())
             QCoreApplication::postEvent(receiver, new NexalSystemActivityEvent());
         return;
     }
-    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data),
-                                             data && length > 0 ? length : 0);
+    QByteArray bytes;
+    if (data && length > 0)
+        bytes = QByteArray(reinterpret_cast<const char *>(data), length);
     QCoreApplication::postEvent(receiver,
-                                new NexalSystemCommunicationEvent(line != 0, direction != 0, text));
+                                new NexalSystemCommunicationEvent(monitoringLine, direction != 0, bytes));
 }
 
 void NexalController::_dLogCallbackHandler(int level, d_req *request, d_object *object,

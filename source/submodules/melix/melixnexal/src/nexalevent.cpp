@@ -28,12 +28,29 @@ NexalEvent::NexalEvent(QObject *target, NexalRequestType requestType, int reques
 
 NexalEvent::~NexalEvent() = default;
 
+QVariant NexalEvent::result() const
+{
+    if (m_textPending) {
+        m_result = QVariant(QString::fromUtf8(m_utf8));
+        m_utf8 = QByteArray();
+        m_textPending = false;
+    }
+    return m_result;
+}
+
+void NexalEvent::setTextResult(const QByteArray &utf8)
+{
+    m_utf8 = utf8;
+    m_textPending = true;
+    m_result = QVariant();
+}
+
 NexalSystemCommunicationEvent::NexalSystemCommunicationEvent(bool monitoringLine, bool received,
-                                                             const QString &text)
+                                                             const QByteArray &bytes)
     : QEvent(Type)
     , m_monitoringLine(monitoringLine)
     , m_received(received)
-    , m_text(text)
+    , m_bytes(bytes)
 {
 }
 

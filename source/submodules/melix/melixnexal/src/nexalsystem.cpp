@@ -627,18 +627,18 @@ void NexalSystem::completeConnect()
     m_watchingConnection = true;
 }
 
-bool NexalSystem::isTrafficTextWanted() const
-{
-    static const QMetaMethod commandLine =
-        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationCommandLine);
-    static const QMetaMethod monitoringLine =
-        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationMonitoringLine);
-    return isSignalConnected(commandLine) || isSignalConnected(monitoringLine);
-}
-
 bool NexalSystem::takeActivityNotice()
 {
     return !std::exchange(m_activityNoticePosted, true);
+}
+
+bool NexalSystem::showsTraffic(bool monitoringLine) const
+{
+    static const QMetaMethod monitoring =
+        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationMonitoringLine);
+    static const QMetaMethod command =
+        QMetaMethod::fromSignal(&NexalSystem::plainDeviceCommunicationCommandLine);
+    return isSignalConnected(monitoringLine ? monitoring : command);
 }
 
 void NexalSystem::customEvent(QEvent *event)
@@ -653,6 +653,9 @@ void NexalSystem::customEvent(QEvent *event)
         const QPointer<NexalSystem> self(this);
         emit connectionActivity();
         if (!self)
+            return;
+        // A block posted while nobody listened to its line carries nothing.
+        if (traffic->bytes().isEmpty() || !showsTraffic(traffic->isMonitoringLine()))
             return;
         if (traffic->isMonitoringLine())
             emit plainDeviceCommunicationMonitoringLine(traffic->isReceived(), traffic->text());

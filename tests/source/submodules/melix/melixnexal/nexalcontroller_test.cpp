@@ -221,6 +221,40 @@ TEST(NexalController, TrafficIsPostedToTheSystemAndBecomesItsSignals)
     EXPECT_TRUE(log.records().empty());
 }
 
+// The bytes of a block (a pushed value may be megabytes) are carried and read
+// as text only for a line somebody listens to; the activity is announced for
+// every block.
+TEST(NexalController, TrafficReachesTheReceiversOfItsLineOnly)
+{
+    const InstalledCallbacks callbacks;
+    NexalSystem system;
+    int activity = 0;
+    QStringList shown;
+    QObject::connect(&system, &AbstractSystem::connectionActivity, [&] { ++activity; });
+    EXPECT_FALSE(system.showsTraffic(false));
+    EXPECT_FALSE(system.showsTraffic(true));
+    QObject::connect(&system, &NexalSystem::plainDeviceCommunicationCommandLine,
+                     [&](bool, const QString &data) { shown << QStringLiteral("command ") + data; });
+    EXPECT_TRUE(system.showsTraffic(false));
+    EXPECT_FALSE(system.showsTraffic(true));
+
+    const unsigned char block[] = "(2024-05-06T07:08:09.000Z 'label \"caf\xe9\")\n";
+    const int length = int(sizeof block) - 1;
+    callbacks.comm(system.sdkObject(), 1, 1, block, length);
+    callbacks.comm(system.sdkObject(), 0, 1, block, length);
+    // From now on the monitoring line has a receiver: the block posted
+    // before reaches nobody, the next one reaches it.
+    QObject::connect(&system, &NexalSystem::plainDeviceCommunicationMonitoringLine,
+                     [&](bool, const QString &data) { shown << QStringLiteral("monitor ") + data; });
+    EXPECT_TRUE(system.showsTraffic(true));
+    callbacks.comm(system.sdkObject(), 1, 1, block, length);
+
+    ASSERT_TRUE(nexaltest::waitFor([&] { return activity >= 3; }));
+    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(block), length);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("command ") + text, QStringLiteral("monitor ") + text}));
+    EXPECT_EQ(activity, 3);
+}
+
 TEST(NexalController, TrafficOfASystemWithoutQtObjectIsAnInternalFatalError)
 {
     LogCapture log;

@@ -9,6 +9,7 @@
 // needs a QApplication.
 
 #include "melixtest/eventloop.h"
+#include "testpeer/deadline.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,7 +63,7 @@ public:
         return result;
     }
     int count(const QString &title) const { return titles().count(title); }
-    bool waitForBox(const QString &title, int timeoutMs = 10000) const
+    bool waitForBox(const QString &title, int timeoutMs = testpeer::kDeadlineMs) const
     {
         return waitFor([&] { return count(title) > 0; }, timeoutMs);
     }

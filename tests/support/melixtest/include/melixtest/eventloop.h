@@ -3,6 +3,7 @@
 
 // Waiting in widget and device tests with the event loop running.
 
+#include "testpeer/deadline.h"
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -14,7 +15,7 @@
 namespace melixtest {
 
 // Runs the event loop until the condition holds or the deadline passes.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
@@ -26,7 +27,7 @@ inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 1000
 // check that something does NOT happen where only queued work of the code
 // under test could make it happen (no device involved); with a device, use
 // roundTrip (melixtest/roundtrip.h).
-inline bool queuedEventsDelivered(int timeoutMs = 10000)
+inline bool queuedEventsDelivered(int timeoutMs = testpeer::kDeadlineMs)
 {
     QObject context;
     bool delivered = false;
@@ -45,7 +46,7 @@ inline bool queuedEventsDelivered(int timeoutMs = 10000)
 // a precise timer of a tenth more than the interval has fired. Qt fires
 // timers in the order they fall due, so any timer of at most that interval
 // (coarse ones may be up to 5 % late) that was running has fired by then.
-inline bool timerIntervalPassed(int intervalMs, int timeoutMs = 10000)
+inline bool timerIntervalPassed(int intervalMs, int timeoutMs = testpeer::kDeadlineMs)
 {
     if (!queuedEventsDelivered(timeoutMs))
         return false;

@@ -8,6 +8,7 @@
 
 #include "melixtest/logcapture.h"
 #include "melixtest/roundtrip.h"
+#include "testpeer/deadline.h"
 
 #include <DeviceDescription/devicedescription.h>
 #include <MelixMain/resourcepool.h>
@@ -70,7 +71,7 @@ protected:
     }
 
     // Runs the event loop until the condition holds or the deadline passes.
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
     {
         return QTest::qWaitFor(condition, timeoutMs);
     }
@@ -82,7 +83,7 @@ protected:
     }
 
     // True once the controller has received the text on its command line.
-    bool commandReceived(const std::string &text, int timeoutMs = 10000) const
+    bool commandReceived(const std::string &text, int timeoutMs = testpeer::kDeadlineMs) const
     {
         return waitFor([&] { return peer->received(testpeer::Line::Command).find(text) != std::string::npos; },
                        timeoutMs);
@@ -90,11 +91,11 @@ protected:
 
     // Waits, with the event loop running (the device layer sends from it),
     // until the controller holds a subscription of the path, or none.
-    bool subscribed(const std::string &path, int timeoutMs = 10000) const
+    bool subscribed(const std::string &path, int timeoutMs = testpeer::kDeadlineMs) const
     {
         return waitFor([&] { return peer->waitForSubscription(path, std::chrono::milliseconds(0)); }, timeoutMs);
     }
-    bool unsubscribed(const std::string &path, int timeoutMs = 10000) const
+    bool unsubscribed(const std::string &path, int timeoutMs = testpeer::kDeadlineMs) const
     {
         return waitFor([&] { return peer->waitForNoSubscription(path, std::chrono::milliseconds(0)); }, timeoutMs);
     }
@@ -115,7 +116,7 @@ protected:
     bool probeRoundTrip()
     {
         auto *probe = find(QStringLiteral("serial-number"));
-        return probe && readAnswered(probe, 10000);
+        return probe && readAnswered(probe, testpeer::kDeadlineMs);
     }
 
     // Waits until the command line is quiet: the replies to every request

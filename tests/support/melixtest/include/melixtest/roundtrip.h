@@ -5,6 +5,7 @@
 // controller instead of after a pause.
 
 #include "melixtest/eventloop.h"
+#include "testpeer/deadline.h"
 
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalobject.h>
@@ -58,7 +59,7 @@ inline bool readAnswered(melix::NexalParameter *probe, int timeoutMs)
 // "serial-number". False when the system has no such parameter, no request
 // was made or no result came before the deadline.
 inline bool roundTrip(const melix::NexalObject &system, const QString &path = QStringLiteral("serial-number"),
-                      int timeoutMs = 10000)
+                      int timeoutMs = testpeer::kDeadlineMs)
 {
     auto *probe = qobject_cast<melix::NexalParameter *>(
         system.findNexalObject(path, &melix::NexalParameter::staticMetaObject));
@@ -76,7 +77,7 @@ inline bool roundTrip(const melix::NexalObject &system, const QString &path = QS
 // for example because the system was connecting or connected already.
 inline bool ownConnectionRoundTrip(melix::NexalSystem &system, quint16 commandPort, quint16 monitorPort,
                                    const QString &probe = QStringLiteral("serial-number"),
-                                   int timeoutMs = 10000)
+                                   int timeoutMs = testpeer::kDeadlineMs)
 {
     if (!queuedEventsDelivered(timeoutMs))
         return false;
@@ -95,7 +96,7 @@ inline bool ownConnectionRoundTrip(melix::NexalSystem &system, quint16 commandPo
 // "(remove" sent before the marker's. False when the marker is monitored
 // already or the controller did not see it come and go before the deadline.
 inline bool monitorRoundTrip(const melix::NexalObject &system, const testpeer::ScriptedController &peer,
-                             const QString &marker, int timeoutMs = 10000)
+                             const QString &marker, int timeoutMs = testpeer::kDeadlineMs)
 {
     using namespace std::chrono_literals;
     auto *parameter = qobject_cast<melix::ActualNexalParameter *>(
@@ -136,7 +137,7 @@ public:
 
     int count() const { return m_count; }
     // Runs the event loop until count updates have arrived.
-    bool waitFor(int count, int timeoutMs = 10000)
+    bool waitFor(int count, int timeoutMs = testpeer::kDeadlineMs)
     {
         return QTest::qWaitFor([&] { return m_count >= count; }, timeoutMs);
     }

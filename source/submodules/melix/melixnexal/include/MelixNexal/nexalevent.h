@@ -43,7 +43,11 @@ public:
     // Completion code and text: 0 success, > 0 warning, < 0 error.
     NexalRequestError error() const { return m_error; }
     // The converted result; invalid on errors and when the conversion failed.
-    QVariant result() const { return m_result; }
+    // A text result is converted from its UTF-8 bytes when it is first asked
+    // for, in the pass of the event loop that delivers it.
+    QVariant result() const;
+    // Makes the result the text of the UTF-8 bytes, converted when asked for.
+    void setTextResult(const QByteArray &utf8);
     // The result's time stamp; null when there is no result or it has none.
     QDateTime timestamp() const { return m_timestamp; }
     // Command executions: what the device printed before its reply.
@@ -54,30 +58,37 @@ private:
     NexalRequestType m_requestType;
     int m_requestId;
     NexalRequestError m_error;
-    QVariant m_result;
+    mutable QVariant m_result;
+    // A text result's bytes until they are converted.
+    mutable QByteArray m_utf8;
+    mutable bool m_textPending = false;
     QDateTime m_timestamp;
     QByteArray m_output;
 };
 
-// One block of raw traffic on a line of a system, posted to the system.
+// One block of raw traffic on a line of a system, posted to the system. It
+// carries the block's bytes only when the system has a receiver of the line's
+// traffic; they are read as text only when the receiver gets them.
 class NexalSystemCommunicationEvent : public QEvent
 {
 public:
     static const QEvent::Type Type;
 
-    NexalSystemCommunicationEvent(bool monitoringLine, bool received, const QString &text);
+    NexalSystemCommunicationEvent(bool monitoringLine, bool received, const QByteArray &bytes);
     ~NexalSystemCommunicationEvent() override;
 
     bool isMonitoringLine() const { return m_monitoringLine; }
     // True for received bytes, false for sent ones.
     bool isReceived() const { return m_received; }
+    // The bytes of the block; empty when nobody listened to the line.
+    QByteArray bytes() const { return m_bytes; }
     // The bytes read as Latin-1.
-    QString text() const { return m_text; }
+    QString text() const { return QString::fromLatin1(m_bytes); }
 
 private:
     bool m_monitoringLine;
     bool m_received;
-    QString m_text;
+    QByteArray m_bytes;
 };
 
 // Traffic on the lines of a system while nobody shows or logs its text: one

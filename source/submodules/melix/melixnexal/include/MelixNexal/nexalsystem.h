@@ -87,15 +87,16 @@ public:
     int commandPort() const;
     int monitoringPort() const;
 
+    // Whether a receiver listens to the traffic of the line (the signals
+    // plainDeviceCommunication...): only then are its bytes carried and read
+    // as text.
+    bool showsTraffic(bool monitoringLine) const;
+
     // Error record "Connection Error" with the code and text.
     void logRequestError(const NexalRequestError &error);
 
     void _handleNexalEvent(NexalEvent *event) override;
 
-    // Whether anyone receives the traffic's text (the communication display
-    // while shown, traffic logging while on): only then is it copied and
-    // posted for every block.
-    bool isTrafficTextWanted() const;
     // Traffic nobody receives the text of is announced by one activity
     // notice at a time: true when none is on its way, which the caller then
     // posts (a NexalSystemActivityEvent).
