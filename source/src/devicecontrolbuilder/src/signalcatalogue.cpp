@@ -1,7 +1,7 @@
-#include "SignalDisplay/signalcatalogue.h"
+#include "DeviceControlBuilder/signalcatalogue.h"
 
-#include <DeviceControlBuilder/controllermodel.h>
-#include <DeviceControlBuilder/lasermodel.h>
+#include "DeviceControlBuilder/controllermodel.h"
+#include "DeviceControlBuilder/lasermodel.h"
 
 #include <initializer_list>
 

@@ -1,10 +1,9 @@
-#ifndef DEVICECONTROLBUILDER_KYRPRODEVICECONTROLBUILDERCOMPONENT_H
-#define DEVICECONTROLBUILDER_KYRPRODEVICECONTROLBUILDERCOMPONENT_H
+#ifndef DEVICECONTROL_KYRPRODEVICECONTROLBUILDERCOMPONENT_H
+#define DEVICECONTROL_KYRPRODEVICECONTROLBUILDERCOMPONENT_H
 
-#include "DeviceControlBuilder/channelentry.h"
-#include "DeviceControlBuilder/scanshapeentry.h"
-#include "DeviceControlBuilder/systemmodel.h"
-
+#include <DeviceControlBuilder/channelentry.h>
+#include <DeviceControlBuilder/scanshapeentry.h>
+#include <DeviceControlBuilder/systemmodel.h>
 #include <MelixGui/basedevicecontrolbuilder.h>
 #include <MelixNexal/nexalrequesterror.h>
 #include <WindowComponents/laserwindowlist.h>
@@ -25,6 +24,7 @@ class QLayout;
 class QTabWidget;
 class QVBoxLayout;
 class SystemModelFittingsObserver;
+class SystemModelSource;
 
 // The product's device-control builder, resource 4 of the pool. It turns the
 // controller's system model into the main window's central area: the connect
@@ -35,7 +35,9 @@ class SystemModelFittingsObserver;
 // controller's firmware version after each connect and puts the system-message
 // indicator into the status bar. It never waits for the controller: its reads
 // are answered in later passes of the event loop, and its warning boxes do not
-// run event loops of their own.
+// run event loops of their own. The current model lives in its system-model
+// source, which the main window registers for the model's readers; the main
+// window itself is reached as the DeviceControlHost it implements.
 class KYRProDeviceControlBuilderComponent : public melix::BaseDeviceControlBuilder
 {
     Q_OBJECT
@@ -136,7 +138,9 @@ public:
     QVector<QPointer<LaserHeadSpecificWidget>> laserWindows() const { return m_laserWindows; }
 
     // The latest interpretation; empty until the first build.
-    const SystemModel &currentSystemModel() const { return m_currentModel; }
+    const SystemModel &currentSystemModel() const;
+    // The holder of the latest interpretation, a child of the builder.
+    SystemModelSource *systemModelSource() const { return m_modelSource; }
     // The model the current widgets were built from.
     const SystemModel &appliedSystemModel() const { return m_appliedModel; }
     // The window-name updater; null before "setup".
@@ -211,7 +215,7 @@ private:
     T *controllerWindow(int resource) const;
 
     SystemModel m_appliedModel;
-    SystemModel m_currentModel;
+    SystemModelSource *const m_modelSource;
     QPointer<WindowNameUpdater> m_windowNameUpdater;
     QPointer<SystemModelFittingsObserver> m_fittingsObserver;
     const QList<ScanShapeEntry> m_scanShapes;
@@ -236,4 +240,4 @@ private:
     QList<std::function<void()>> m_afterBuild;
 };
 
-#endif // DEVICECONTROLBUILDER_KYRPRODEVICECONTROLBUILDERCOMPONENT_H
+#endif // DEVICECONTROL_KYRPRODEVICECONTROLBUILDERCOMPONENT_H

@@ -1,7 +1,7 @@
 // The signal catalogue: names and units by id, the name map, and the signals a
 // laser head's monitor offers.
 
-#include <SignalDisplay/signalcatalogue.h>
+#include <DeviceControlBuilder/signalcatalogue.h>
 
 #include <DeviceControlBuilder/controllermodel.h>
 #include <DeviceControlBuilder/lasermodel.h>

@@ -1,6 +1,6 @@
-#include "MainWindow/laserwindowcustodian.h"
+#include "DeviceControl/laserwindowcustodian.h"
+#include "DeviceControl/kyrprodevicecontrolbuildercomponent.h"
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/lasermodel.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>

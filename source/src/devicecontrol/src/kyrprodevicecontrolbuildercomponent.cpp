@@ -1,9 +1,5 @@
-#include "DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h"
-#include "DeviceControlBuilder/systemmodelfittingsobserver.h"
-
-#include "DeviceControlBuilder/channellists.h"
-#include "DeviceControlBuilder/lasermodel.h"
-#include "DeviceControlBuilder/parametertabbuilder.h"
+#include "DeviceControl/kyrprodevicecontrolbuildercomponent.h"
+#include "DeviceControl/devicecontrolhost.h"
 
 #include <CavityTabs/fhgtabbuilder.h>
 #include <CavityTabs/opotabbuilder.h>
@@ -13,9 +9,13 @@
 #include <CavityTabs/scanandlocktabbuilder.h>
 #include <Dashboard/dashboardentry.h>
 #include <Dashboard/dashboardheader.h>
+#include <DeviceControlBuilder/channellists.h>
+#include <DeviceControlBuilder/lasermodel.h>
+#include <DeviceControlBuilder/parametertabbuilder.h>
+#include <DeviceControlBuilder/systemmodelfittingsobserver.h>
+#include <DeviceControlBuilder/systemmodelsource.h>
 #include <LaserTab/hzlasertabbuilder.h>
 #include <LaserTab/lasertabbuilder.h>
-#include <MainWindow/mainwindow.h>
 #include <OptimizationProgressMonitor/transientoptimizationsprogressmonitordockwidgetguicomponent.h>
 #include <SignalDisplay/scopeenginescontrol.h>
 #include <SystemMessages/errorview.h>
@@ -104,6 +104,12 @@ void setWindow(DashboardEntry *entry, WidgetGuiComponent *window, WidgetGuiCompo
         entry->windows.append(QPointer<WidgetGuiComponent>(window));
 }
 
+// The window that holds the device-control area, when it is the product's.
+DeviceControlHost *hostOf(QWidget *mainWindow)
+{
+    return dynamic_cast<DeviceControlHost *>(mainWindow);
+}
+
 // The parameter tab follows the user level.
 void adaptParameterTab(QWidget *widget, int level)
 {
@@ -116,6 +122,7 @@ void adaptParameterTab(QWidget *widget, int level)
 KYRProDeviceControlBuilderComponent::KYRProDeviceControlBuilderComponent(melix::ResourcePool *pool,
                                                                          QObject *parent)
     : melix::BaseDeviceControlBuilder(pool, parent)
+    , m_modelSource(new SystemModelSource(this))
     , m_scanShapes(scanShapes())
     , m_lockInputsBase(lockInputs())
     , m_lockInputsWithPidOutput(lockInputsWithPidOutput())
@@ -132,6 +139,11 @@ KYRProDeviceControlBuilderComponent::~KYRProDeviceControlBuilderComponent()
         buildPending = false;
     }
     delete m_errorView.data();
+}
+
+const SystemModel &KYRProDeviceControlBuilderComponent::currentSystemModel() const
+{
+    return m_modelSource->currentSystemModel();
 }
 
 KYRProDeviceControlBuilderComponent *
@@ -184,6 +196,8 @@ void KYRProDeviceControlBuilderComponent::initialize()
     }
 
     m_windowNameUpdater = new WindowNameUpdater(pool ? pool.data() : nullptr, this);
+    if (pool)
+        pool->addResource(m_windowNameUpdater.data(), WindowNameUpdater::resourceId);
     connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserControllerIdentifierChanged, this,
             &KYRProDeviceControlBuilderComponent::updateMainWindowTitle);
 }
@@ -293,19 +307,19 @@ void KYRProDeviceControlBuilderComponent::buildOnce(QWidget *container, const QS
 
 void KYRProDeviceControlBuilderComponent::interpretAndApply(QWidget *container, const QString &model)
 {
-    m_currentModel = SystemModel(model, fittings(), systemUserLevel());
+    m_modelSource->setCurrentSystemModel(SystemModel(model, fittings(), systemUserLevel()));
 
-    if (!m_currentModel.conflicts().isEmpty()) {
+    if (!currentSystemModel().conflicts().isEmpty()) {
         showWarning(QStringLiteral("System Model Conflict"),
                     QStringLiteral("Interpreting the KYRpro's system-model revealed the following "
                                    "conflicts:\n\n")
-                        + m_currentModel.conflicts().join(QLatin1Char('\n'))
+                        + currentSystemModel().conflicts().join(QLatin1Char('\n'))
                         + QStringLiteral("\n\nSome features might not be available."));
     }
 
     if (!container)
         return;
-    if (!m_currentModel.lasers().isEmpty())
+    if (!currentSystemModel().lasers().isEmpty())
         applySystemModel(container);
     else
         showConnectInstructions(container);
@@ -330,8 +344,9 @@ void KYRProDeviceControlBuilderComponent::showConnectInstructions(QWidget *conta
             }
         }
     }
-    if (auto *mainWindow = qobject_cast<MainWindow *>(pool ? pool->mainWindow() : nullptr)) {
-        mainWindow->hideEmissionIndicators();
+    QWidget *mainWindow = pool ? pool->mainWindow() : nullptr;
+    if (DeviceControlHost *host = hostOf(mainWindow)) {
+        host->hideEmissionIndicators();
         mainWindow->resize(mainWindow->sizeHint());
     }
 }
@@ -348,7 +363,7 @@ void KYRProDeviceControlBuilderComponent::createConnectInstructions(QVBoxLayout 
 
 void KYRProDeviceControlBuilderComponent::applySystemModel(QWidget *container)
 {
-    if (m_currentModel == m_appliedModel)
+    if (currentSystemModel() == m_appliedModel)
         return;
 
     const QObjectList children = container->children();
@@ -362,9 +377,8 @@ void KYRProDeviceControlBuilderComponent::applySystemModel(QWidget *container)
     m_laserWindows.clear();
     m_laserWindows.squeeze();
 
-    auto *mainWindow = qobject_cast<MainWindow *>(pool->mainWindowOrFail());
-    if (mainWindow)
-        mainWindow->adaptEmissionIndicators(m_currentModel);
+    if (DeviceControlHost *host = hostOf(pool->mainWindowOrFail()))
+        host->adaptEmissionIndicators(currentSystemModel());
 
     // The rest runs step by step, one tool window or view per pass of the
     // event loop: a large system has dozens of windows, each built anew, and
@@ -374,9 +388,9 @@ void KYRProDeviceControlBuilderComponent::applySystemModel(QWidget *container)
     QPointer<QWidget> area = container;
     QList<std::function<void()>> steps = controllerWindowSteps();
 
-    const QMap<uint, LaserModel> lasers = m_currentModel.lasers();
+    const QMap<uint, LaserModel> lasers = currentSystemModel().lasers();
     const bool compact =
-        m_currentModel.controller().isOrvalinFittingActive()
+        currentSystemModel().controller().isOrvalinFittingActive()
         || (!lasers.isEmpty()
             && lasers.first().hasCapability(LaserModel::CapabilityDpssReducedView));
     if (compact) {
@@ -401,7 +415,7 @@ void KYRProDeviceControlBuilderComponent::applySystemModel(QWidget *container)
         steps.append(dashboardSteps(area));
     }
     steps.append([this, area, compact] {
-        m_appliedModel = m_currentModel;
+        m_appliedModel = currentSystemModel();
 
         if (auto *menu = qobject_cast<melix::DefaultMainMenuButtonGuiComponent *>(
                 pool->getResourceAsQObject(MainMenuResource)))
@@ -431,7 +445,7 @@ QTabWidget *KYRProDeviceControlBuilderComponent::createLaserTabWidget(const Lase
                                           Qt::FindDirectChildrenOnly);
     if (!pageParent)
         pageParent = tabs;
-    for (const LaserTabPage &page : laserTabPages(laser, m_currentModel))
+    for (const LaserTabPage &page : laserTabPages(laser, currentSystemModel()))
         tabs->addTab(page.create(pageParent), page.text);
     return tabs;
 }
@@ -507,8 +521,8 @@ KYRProDeviceControlBuilderComponent::laserTabPages(const LaserModel &laser, cons
 
 void KYRProDeviceControlBuilderComponent::buildSingleLaserView(QWidget *container)
 {
-    if (auto *mainWindow = qobject_cast<MainWindow *>(pool->mainWindowOrFail())) {
-        for (const QPointer<WidgetGuiComponent> &window : mainWindow->laserWindowGroup(1)) {
+    if (DeviceControlHost *host = hostOf(pool->mainWindowOrFail())) {
+        for (const QPointer<WidgetGuiComponent> &window : host->laserWindowGroup(1)) {
             if (window)
                 window->BaseWidgetGuiComponent::_close();
         }
@@ -516,7 +530,7 @@ void KYRProDeviceControlBuilderComponent::buildSingleLaserView(QWidget *containe
     QVBoxLayout *layout = containerLayout(container);
     if (!layout)
         return;
-    const QMap<uint, LaserModel> lasers = m_currentModel.lasers();
+    const QMap<uint, LaserModel> lasers = currentSystemModel().lasers();
     if (!lasers.isEmpty())
         layout->addWidget(createLaserTabWidget(lasers.first(), container));
     layout->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Expanding));
@@ -548,8 +562,8 @@ QList<std::function<void()>> KYRProDeviceControlBuilderComponent::dashboardSteps
     };
     const auto dashboard = std::make_shared<Dashboard>();
     const QPointer<QWidget> area = container;
-    const ControllerModel controller = m_currentModel.controller();
-    const QMap<uint, LaserModel> lasers = m_currentModel.lasers();
+    const ControllerModel controller = currentSystemModel().controller();
+    const QMap<uint, LaserModel> lasers = currentSystemModel().lasers();
 
     QList<std::function<void()>> steps;
     steps.append([this, area, dashboard] {
@@ -557,7 +571,7 @@ QList<std::function<void()>> KYRProDeviceControlBuilderComponent::dashboardSteps
         if (!layout)
             return;
         auto *header = new DashboardHeader(area);
-        header->buildColumns(m_currentModel);
+        header->buildColumns(currentSystemModel());
         layout->addWidget(header);
         melix::integrateMelixObjects(header, pool.data());
         dashboard->header = header;
@@ -662,9 +676,10 @@ QList<std::function<void()>> KYRProDeviceControlBuilderComponent::dashboardSteps
             return;
         layout->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-        if (auto *mainWindow = qobject_cast<MainWindow *>(pool->mainWindowOrFail())) {
-            connect(header, &DashboardHeader::headerChanged, mainWindow, &MainWindow::compactHorizontalSize);
-            mainWindow->compactHorizontalSize();
+        QWidget *mainWindow = pool->mainWindowOrFail();
+        if (DeviceControlHost *host = hostOf(mainWindow)) {
+            connect(header, &DashboardHeader::headerChanged, mainWindow, [host] { host->compactHorizontalSize(); });
+            host->compactHorizontalSize();
         }
         if (LaserColorGovernor *governor = laserColorGovernor(pool.data()))
             governor->emitAllLaserColors();
@@ -710,7 +725,7 @@ QList<std::function<void()>> KYRProDeviceControlBuilderComponent::controllerWind
 void KYRProDeviceControlBuilderComponent::updateControllerWindow(LaserControllerSpecificWidget *window)
 {
     const QString serial = m_windowNameUpdater ? m_windowNameUpdater->laserControllerSerial() : QString();
-    window->updateSystemModel(m_currentModel, serial);
+    window->updateSystemModel(currentSystemModel(), serial);
     if (m_windowNameUpdater)
         connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserControllerIdentifierChanged, window,
                 &LaserControllerSpecificWidget::onLaserControllerIdentifierChange, Qt::UniqueConnection);
@@ -721,7 +736,7 @@ void KYRProDeviceControlBuilderComponent::updateScopeEnginesAndMenu()
 {
     if (auto *scopeEngines =
             qobject_cast<ScopeEnginesControl *>(pool->getResourceAsQObject(ScopeEnginesResource))) {
-        scopeEngines->setupLaserHeads(m_currentModel);
+        scopeEngines->setupLaserHeads(currentSystemModel());
         if (m_windowNameUpdater) {
             connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserHeadLabelChanged,
                     scopeEngines, &ScopeEnginesControl::onLaserHeadLabelChange, Qt::UniqueConnection);
@@ -746,7 +761,7 @@ void KYRProDeviceControlBuilderComponent::registerLaserWindow(LaserHeadSpecificW
 {
     const QString productName =
         m_windowNameUpdater ? m_windowNameUpdater->laserHeadProductName(laser) : QString();
-    window->updateSystemModel(m_currentModel, productName);
+    window->updateSystemModel(currentSystemModel(), productName);
     if (m_windowNameUpdater)
         connect(m_windowNameUpdater.data(), &WindowNameUpdater::laserHeadIdentifierChanged, window,
                 &LaserHeadSpecificWidget::onLaserHeadIdentifierChange, Qt::UniqueConnection);
@@ -872,7 +887,7 @@ void KYRProDeviceControlBuilderComponent::disconnectingFromLaserController()
 
 void KYRProDeviceControlBuilderComponent::userLevelChanged(int level)
 {
-    if (m_currentModel.lasers().value(1, LaserModel()).hasFeature(LaserModel::OptionDpss))
+    if (currentSystemModel().lasers().value(1, LaserModel()).hasFeature(LaserModel::OptionDpss))
         rebuild();
     // The windows a rebuild makes anew take the level once they are built.
     whenBuilt([this, level] { adaptWindowsToUserLevel(level); });

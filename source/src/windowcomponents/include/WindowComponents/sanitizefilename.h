@@ -1,5 +1,5 @@
-#ifndef DIAGNOSIS_SANITIZEFILENAME_H
-#define DIAGNOSIS_SANITIZEFILENAME_H
+#ifndef WINDOWCOMPONENTS_SANITIZEFILENAME_H
+#define WINDOWCOMPONENTS_SANITIZEFILENAME_H
 
 #include <QString>
 
@@ -10,4 +10,4 @@
 // Nothing else changes: colons and spaces stay.
 QString sanitizeFileName(const QString &name);
 
-#endif // DIAGNOSIS_SANITIZEFILENAME_H
+#endif // WINDOWCOMPONENTS_SANITIZEFILENAME_H

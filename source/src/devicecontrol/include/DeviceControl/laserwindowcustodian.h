@@ -1,5 +1,5 @@
-#ifndef MAINWINDOW_LASERWINDOWCUSTODIAN_H
-#define MAINWINDOW_LASERWINDOWCUSTODIAN_H
+#ifndef DEVICECONTROL_LASERWINDOWCUSTODIAN_H
+#define DEVICECONTROL_LASERWINDOWCUSTODIAN_H
 
 #include <DeviceControlBuilder/systemmodel.h>
 #include <WindowComponents/laserheadspecificwidget.h>
@@ -50,4 +50,4 @@ private:
     bool m_tabStepQueued = false;
 };
 
-#endif // MAINWINDOW_LASERWINDOWCUSTODIAN_H
+#endif // DEVICECONTROL_LASERWINDOWCUSTODIAN_H

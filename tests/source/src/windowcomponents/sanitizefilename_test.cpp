@@ -1,4 +1,4 @@
-#include <Diagnosis/sanitizefilename.h>
+#include <WindowComponents/sanitizefilename.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Diagnosis/sanitizefilename.h"
+#include "WindowComponents/sanitizefilename.h"
 
 QString sanitizeFileName(const QString &name)
 {
