@@ -793,12 +793,6 @@ void KYRProDeviceControlBuilderComponent::registerLaserWindows(const LaserWindow
         step();
 }
 
-void KYRProDeviceControlBuilderComponent::registerSignalDisplayWindows(const LaserWindowList &windows)
-{
-    for (const std::function<void()> &step : laserWindowSteps(windows, true))
-        step();
-}
-
 QList<std::function<void()>> KYRProDeviceControlBuilderComponent::laserWindowSteps()
 {
     QList<std::function<void()>> steps;

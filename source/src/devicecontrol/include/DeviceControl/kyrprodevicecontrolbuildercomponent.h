@@ -130,7 +130,6 @@ public:
     void updateControllerWindows();
     void connectWindowTitles(QWidget *container);
     void registerLaserWindows(const LaserWindowList &windows);
-    void registerSignalDisplayWindows(const LaserWindowList &windows);
     QVector<QPointer<LaserControllerSpecificWidget>> controllerWindows() const
     {
         return m_controllerWindows;
