@@ -1,7 +1,7 @@
 // The channel lists of a laser head and the builder's fixed lists.
 
 #include "channelentries.h"
-#include "logcapture.h"
+#include "melixtest/logcapture.h"
 
 #include <DeviceControlBuilder/channellists.h>
 #include <DeviceControlBuilder/systemmodel.h>
@@ -79,7 +79,7 @@ TEST(ChannelLists, InputChannels)
         {"0:PDH1-PDH2 1:DL", withTwo},
         {"0:PDH1-PDH2-PDH3 1:DL", withTwo},
     };
-    builderstest::LogCapture log;
+    melixtest::LogCapture log;
     for (const InputCase &c : cases) {
         SCOPED_TRACE(c.model);
         const SystemModel model(QString::fromUtf8(c.model), {}, 3);
