@@ -36,12 +36,12 @@
 #include "stallprobe.h"
 
 #include <Dashboard/dashboardentry.h>
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/laserwindowcustodian.h>
 #include <DeviceControlBuilder/lasermodel.h>
 #include <DeviceDescription/devicedescription.h>
 #include <MainWindow/commandlineoptions.h>
 #include <MainWindow/kyrpromelixapplication.h>
-#include <MainWindow/laserwindowcustodian.h>
 #include <MainWindow/mainwindow.h>
 #include <MelixMain/melixsettings.h>
 #include <MelixMain/resourcepool.h>

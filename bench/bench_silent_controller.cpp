@@ -29,7 +29,7 @@
 #include "programbenchmain.h"
 #include "stallprobe.h"
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceDescription/devicedescription.h>
 #include <MainWindow/commandlineoptions.h>
 #include <MainWindow/kyrpromelixapplication.h>

@@ -9,10 +9,10 @@
 
 #include <MainWindow/commandlineoptions.h>
 #include <MainWindow/kyrpromelixapplication.h>
-#include <MainWindow/laserwindowcustodian.h>
 #include <MainWindow/mainwindow.h>
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/laserwindowcustodian.h>
 #include <WindowComponents/widgetguicomponent.h>
 
 #include <MelixMain/resourcepool.h>

@@ -4,9 +4,9 @@
 #include "unitswitching.h"
 
 #include <DeviceControlBuilder/controllermodel.h>
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/lasermodel.h>
 #include <DeviceControlBuilder/laserpathfunctions.h>
+#include <DeviceControlBuilder/systemmodelsource.h>
 #include <DeviceControlBuilder/widgetvisibilitymanager.h>
 #include <LockWizard/tavrelbuttondecorator.h>
 #include <MelixMain/layoututils.h>
@@ -370,9 +370,10 @@ void ScanAndLockTabBuilder::_slot_SetVisibility_LockErrorChannel()
         box->clear();
         addItem(box, QStringLiteral("PDH 1 Error 1"), 40);
         addItem(box, QStringLiteral("PDH 1 Error 2"), 42);
-        KYRProDeviceControlBuilderComponent *builder =
-            KYRProDeviceControlBuilderComponent::instance(melix::ResourcePool::instance());
-        if (builder && builder->currentSystemModel().controller().pdhUnits().size() > 1) {
+        melix::ResourcePool *pool = melix::ResourcePool::instance();
+        auto *source = pool ? pool->getResourceAsQObjectCastOrFail<SystemModelSource>(SystemModelSource::resourceId)
+                            : nullptr;
+        if (source && source->currentSystemModel().controller().pdhUnits().size() > 1) {
             addItem(box, QStringLiteral("PDH 2 Error 1"), 44);
             addItem(box, QStringLiteral("PDH 2 Error 2"), 46);
         }

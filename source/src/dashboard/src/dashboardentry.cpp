@@ -8,7 +8,7 @@
 #include "Dashboard/dashboardheaderitem.h"
 #include "Dashboard/scopeengineselectioncheckbox.h"
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControlBuilder/systemmodelsource.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixWidgets/connectionspecificationfunctions.h>
@@ -321,8 +321,9 @@ QMenu *DashboardEntry::buildContextMenu()
         connect(ribbon, &QAction::triggered, governor, [governor, index] { governor->requestColorSelection(index); });
     }
 
-    auto *builder = m_pool ? KYRProDeviceControlBuilderComponent::instance(m_pool) : nullptr;
-    const bool fitting = builder && builder->currentSystemModel().controller().isOrvalinFittingActive();
+    auto *source =
+        m_pool ? m_pool->getResourceAsQObjectCastOrFail<SystemModelSource>(SystemModelSource::resourceId) : nullptr;
+    const bool fitting = source && source->currentSystemModel().controller().isOrvalinFittingActive();
     if (!fitting && !m_laser.hasCapability(8) && !m_laser.hasFeature(4)) {
         QAction *config = menu->addAction(QStringLiteral("Laser Config..."));
         if (laserConfigWindow && laserConfigWindow->widget()) {

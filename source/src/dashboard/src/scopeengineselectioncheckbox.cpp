@@ -1,8 +1,8 @@
 #include "Dashboard/scopeengineselectioncheckbox.h"
 
+#include <DeviceControlBuilder/laserindex.h>
 #include <DeviceControlBuilder/laserpathfunctions.h>
 #include <MelixMain/resourcepool.h>
-#include <SignalDisplay/laserindex.h>
 #include <SignalDisplay/scopeenginescontrol.h>
 
 #include <QEvent>

@@ -1,5 +1,6 @@
 #include "DeviceControlBuilder/analogout.h"
 
+#include "DeviceControlBuilder/signalcatalogue.h"
 #include "DeviceControlBuilder/systemmodel.h"
 #include "DeviceControlBuilder/tabbuilderbase.h"
 #include "ioparameterlookup.h"
@@ -8,7 +9,6 @@
 #include <MelixMain/stylesheet.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixWidgets/connectionspecificationfunctions.h>
-#include <SignalDisplay/signalcatalogue.h>
 
 #include <QFormLayout>
 #include <QGroupBox>

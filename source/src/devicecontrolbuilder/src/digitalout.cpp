@@ -1,5 +1,6 @@
 #include "DeviceControlBuilder/digitalout.h"
 
+#include "DeviceControlBuilder/signalcatalogue.h"
 #include "DeviceControlBuilder/systemmodel.h"
 #include "DeviceControlBuilder/tabbuilderbase.h"
 #include "ioparameterlookup.h"
@@ -10,7 +11,6 @@
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixWidgets/connectionspecificationfunctions.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>
-#include <SignalDisplay/signalcatalogue.h>
 
 #include <QGridLayout>
 #include <QGroupBox>

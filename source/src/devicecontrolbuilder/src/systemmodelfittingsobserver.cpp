@@ -1,6 +1,5 @@
 #include "DeviceControlBuilder/systemmodelfittingsobserver.h"
 
-#include "DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h"
 #include "DeviceControlBuilder/virtualvalueparameter.h"
 
 #include <MelixMain/resourcepool.h>
@@ -25,11 +24,6 @@ bool switchesFittingOff(int code)
 
 const char *const SystemModelFittingsObserver::settingsKey =
     "DeviceControlBuild/SoftwareFittingsOrvalin";
-
-SystemModelFittingsObserver::SystemModelFittingsObserver(KYRProDeviceControlBuilderComponent *parent)
-    : SystemModelFittingsObserver(melix::ResourcePool::instance(), parent)
-{
-}
 
 SystemModelFittingsObserver::SystemModelFittingsObserver(melix::ResourcePool *pool, QObject *parent)
     : QObject(parent)

@@ -1,9 +1,9 @@
 #include "Diagnosis/diagnosisreportwidget.h"
-#include "Diagnosis/sanitizefilename.h"
 
 #include "ui_diagnosisreportwidget.h"
 
 #include <SignalDisplay/scopeenginescontrol.h>
+#include <WindowComponents/sanitizefilename.h>
 
 #include <MelixMain/layoututils.h>
 #include <MelixMain/nexalobjectlookup.h>

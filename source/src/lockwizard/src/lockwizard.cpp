@@ -16,6 +16,7 @@
 #include "LockWizard/pagescanconfiguration.h"
 #include "LockWizard/pagetuningselection.h"
 
+#include <DeviceControlBuilder/laserindex.h>
 #include <MelixMain/melixsettings.h>
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
@@ -26,7 +27,6 @@
 #include <MelixPlot/melixplot.h>
 #include <MelixPlot/melixqwtplotadapter.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>
-#include <SignalDisplay/laserindex.h>
 #include <SignalDisplay/quorixmonitor.h>
 #include <SignalDisplay/quorixmonitorconfigurationbuilders.h>
 

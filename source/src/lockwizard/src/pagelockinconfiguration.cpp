@@ -5,9 +5,9 @@
 #include "lockpagewidgets.h"
 
 #include <DeviceControlBuilder/channellists.h>
+#include <DeviceControlBuilder/laserindex.h>
 #include <MelixWidgets/melixcombobox.h>
 #include <MelixWidgets/melixdoublespinbox.h>
-#include <SignalDisplay/laserindex.h>
 #include <WindowComponents/spinboxunitswitcher.h>
 #include <WindowComponents/spinboxunitswitchersettings.h>
 

@@ -2,12 +2,12 @@
 
 #include "tavrelprocedure.h"
 
+#include <DeviceControlBuilder/laserindex.h>
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcommand.h>
-#include <SignalDisplay/laserindex.h>
 #include <SignalDisplay/scopeenginescontrol.h>
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "MainWindow/kyrpromainmenubuttoncomponent.h"
 
 #include <Configuration/configurationmanagerdialog.h>
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/systemmodel.h>
+#include <DeviceControlBuilder/systemmodelsource.h>
 #include <FirmwareUpdate/ftpfirmwareupdatedialog.h>
 #include <MiscPage/miscpage.h>
 #include <WindowComponents/lasercontrollerspecificwidget.h>
@@ -33,13 +33,6 @@
 namespace {
 
 const QString notConnectedText = QStringLiteral("Not connected to KYRpro");
-
-KYRProDeviceControlBuilderComponent *builderIfPresent(melix::ResourcePool *pool)
-{
-    return pool ? qobject_cast<KYRProDeviceControlBuilderComponent *>(
-                      pool->getResourceAsQObject(KYRProDeviceControlBuilderComponent::resourceId))
-                : nullptr;
-}
 
 // The first (lowest-numbered) laser head shows the reduced DPSS view.
 bool firstLaserHasReducedView(const SystemModel &model)
@@ -142,9 +135,8 @@ void KYRProMainMenuButtonComponent::addCustomActions(QMenu *menu)
 {
     connect(menu, &QMenu::aboutToShow, this, &KYRProMainMenuButtonComponent::_checkUserLevel);
 
-    auto *builder = pool->getResourceAsQObjectCastOrFail<KYRProDeviceControlBuilderComponent>(
-        KYRProDeviceControlBuilderComponent::resourceId);
-    const SystemModel model = builder ? builder->currentSystemModel() : SystemModel();
+    auto *source = pool->getResourceAsQObjectCastOrFail<SystemModelSource>(SystemModelSource::resourceId);
+    const SystemModel model = source ? source->currentSystemModel() : SystemModel();
     const ControllerModel controller = model.controller();
     const bool reduced = firstLaserHasReducedView(model);
     const bool orvalin = controller.isOrvalinFittingActive();
@@ -270,8 +262,8 @@ void KYRProMainMenuButtonComponent::_checkUserLevel()
 
     bool orvalin = false;
     bool reducedLaser1 = false;
-    if (KYRProDeviceControlBuilderComponent *builder = builderIfPresent(pool.data())) {
-        const SystemModel &model = builder->currentSystemModel();
+    if (SystemModelSource *source = SystemModelSource::instance(pool.data())) {
+        const SystemModel &model = source->currentSystemModel();
         orvalin = model.controller().isOrvalinFittingActive();
         const auto lasers = model.lasers();
         reducedLaser1 = lasers.contains(1)
@@ -291,15 +283,15 @@ void KYRProMainMenuButtonComponent::_checkUserLevel()
 
 void KYRProMainMenuButtonComponent::_openConfigurationManager()
 {
-    KYRProDeviceControlBuilderComponent *builder = builderIfPresent(pool.data());
-    if (!builder)
+    SystemModelSource *source = SystemModelSource::instance(pool.data());
+    if (!source)
         return;
     melix::AbstractSystem *system = pool->system(0);
     QWidget *mainWindow = pool->mainWindow();
     if (system && system->isConnected()) {
         // The dialog works on its own copy: a new model may replace the
-        // builder's while the dialog runs.
-        SystemModel model = builder->currentSystemModel();
+        // current one while the dialog runs.
+        SystemModel model = source->currentSystemModel();
         ConfigurationManagerDialog dialog(&model, system, mainWindow);
         dialog.exec();
         return;
@@ -344,8 +336,8 @@ void KYRProMainMenuButtonComponent::_saveConfiguration()
 
 void KYRProMainMenuButtonComponent::_openDeviceConfiguration()
 {
-    KYRProDeviceControlBuilderComponent *builder = builderIfPresent(pool.data());
-    if (!builder)
+    SystemModelSource *source = SystemModelSource::instance(pool.data());
+    if (!source)
         return;
     auto *dialog = new melix::MultiComposedDialog(pool->mainWindow());
     dialog->setWindowTitle(QStringLiteral("Device Configuration"));
@@ -361,7 +353,7 @@ void KYRProMainMenuButtonComponent::_openDeviceConfiguration()
     const QString ipAddress = deviceSystem ? deviceSystem->ipAddress() : QString();
 
     auto *network = new melix::DeviceNetworkConfigWidget(pool.data(), nullptr);
-    auto *misc = new MiscPage(builder->currentSystemModel(), pool.data(), dialog);
+    auto *misc = new MiscPage(source->currentSystemModel(), pool.data(), dialog);
     if (auto *box = qobject_cast<QBoxLayout *>(network->layout())) {
         auto *label = new melix::NexalSystemLabelWidget(pool.data(), nullptr);
         label->setup(true);

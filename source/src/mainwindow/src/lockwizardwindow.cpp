@@ -1,7 +1,7 @@
 #include "MainWindow/lockwizardwindow.h"
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/lasermodel.h>
+#include <DeviceControlBuilder/systemmodelsource.h>
 #include <LockWizard/lockwizard.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/nexalsystem.h>
@@ -37,13 +37,9 @@ void LockWizardWindow::open()
 {
     const int laser = laserIndex();
     QWidget *mainWindow = pool ? pool->mainWindow() : nullptr;
-    // The wizard of every laser head looks at laser head 1 of the builder's model.
-    KYRProDeviceControlBuilderComponent *builder =
-        pool && pool->hasResource(KYRProDeviceControlBuilderComponent::resourceId)
-            ? KYRProDeviceControlBuilderComponent::instance(pool.data())
-            : nullptr;
-    const LaserModel first = builder ? builder->currentSystemModel().lasers().value(1, LaserModel())
-                                     : LaserModel();
+    // The wizard of every laser head looks at laser head 1 of the current model.
+    const LaserModel first =
+        SystemModelSource::currentSystemModel(pool.data()).lasers().value(1, LaserModel());
     const bool needsScope = !first.hasFeature(LaserModel::OptionShg | LaserModel::OptionOpo
                                               | LaserModel::OptionVantrope);
     if (needsScope) {

@@ -7,7 +7,6 @@
 #include "MainWindow/kyrproguicomponentfactory.h"
 #include "MainWindow/kyrpromainmenubuttoncomponent.h"
 #include "MainWindow/laserconfigwindow.h"
-#include "MainWindow/laserwindowcustodian.h"
 #include "MainWindow/lockwizardwindow.h"
 #include "MainWindow/motorcalibrationwindow.h"
 #include "MainWindow/parameterwindow.h"
@@ -28,9 +27,11 @@
 #include <SignalDisplay/widescandisplaywindow.h>
 #include <Smc/smcwindow.h>
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/laserwindowcustodian.h>
 #include <DeviceControlBuilder/kyrprovirtualnexalobjectscomponent.h>
 #include <DeviceControlBuilder/systemmodel.h>
+#include <DeviceControlBuilder/systemmodelsource.h>
 #include <DeviceDescription/devicedescription.h>
 #include <SignalDisplay/scopeenginescontrol.h>
 #include <WindowComponents/kyrprohelpfilebuttonguicomponent.h>
@@ -228,8 +229,10 @@ melix::GuiComponentFactory *MainWindow::createGuiComponentFactory(melix::Resourc
     auto *builder = new KYRProDeviceControlBuilderComponent(pool, factory);
     factory->registerComponent(13, builder);
     pool->addResource(builder, KYRProDeviceControlBuilderComponent::resourceId);
+    // The model's readers find the current model without the builder.
+    pool->addResource(builder->systemModelSource(), SystemModelSource::resourceId);
 
-    auto *io = new IoWindow(pool, builder->currentSystemModel());
+    auto *io = new IoWindow(pool, SystemModelSource::currentSystemModel(pool));
     addControllerWindow(factory, io, IoType);
     pool->setResource(QVariant::fromValue(io), 12);
     auto *parameters = new ParameterWindow(pool, nullptr);

@@ -3,70 +3,23 @@
 #include "Pfd/pfdtabbuilder.h"
 
 #include <DeviceControlBuilder/systemmodel.h>
-#include <MelixMain/nexalobjectlookup.h>
-#include <MelixMain/resourcepool.h>
-#include <MelixMain/showntext.h>
-#include <MelixNexal/abstractsystem.h>
-#include <MelixNexal/actualnexalparameter.h>
-#include <MelixWidgets/melixobjectintegrationhandler.h>
-
-namespace {
-
-// The window's component type.
-const int windowComponentType = 39;
-
-// The controller's label, or its serial number when the label is empty, as
-// last read; empty while not connected.
-QString connectedControllerName(melix::ResourcePool *pool)
-{
-    melix::AbstractSystem *system = pool ? pool->system(0) : nullptr;
-    if (!system || !system->isConnected())
-        return QString();
-    QString name;
-    if (auto *label = melix::findNexalObjectOrFail<melix::NexalStringParameter>(system, QStringLiteral("system-label")))
-        name = label->synchronousGetCachedStringParam();
-    if (name.isEmpty()) {
-        if (auto *serial =
-                melix::findNexalObjectOrFail<melix::NexalStringParameter>(system, QStringLiteral("serial-number")))
-            name = serial->synchronousGetCachedStringParam();
-    }
-    // A window title shows it.
-    return melix::shownText(name);
-}
-
-} // namespace
 
 PfdWindow::PfdWindow(melix::ResourcePool *pool)
-    : LaserControllerSpecificWidget(pool, 1, windowComponentType, QStringLiteral("PFD"), QStringLiteral("PFDWindowShown"),
-                                    QString(), nullptr)
+    : BoardsWindow(pool, 39, QStringLiteral("PFD"), QStringLiteral("PFDWindowShown"))
 {
-    if (pool)
-        setParent(pool->mainWindowOrFail());
 }
 
 PfdWindow::~PfdWindow() = default;
 
-QWidget *PfdWindow::createWidget()
+QWidget *PfdWindow::createContent(const SystemModel &model)
 {
-    if (!widget()) {
-        auto *content = new PfdTabBuilder(m_model ? *m_model : SystemModel(), nullptr);
-        content->setWindowTitle(title() + connectedControllerName(pool.data()));
-        setWidget(content);
-        connect(content, &PfdTabBuilder::closed, this, &PfdWindow::closed);
-        connect(content, &PfdTabBuilder::shown, this, &PfdWindow::shown);
-    }
-    return widget();
+    auto *content = new PfdTabBuilder(model, nullptr);
+    connect(content, &PfdTabBuilder::closed, this, &PfdWindow::closed);
+    connect(content, &PfdTabBuilder::shown, this, &PfdWindow::shown);
+    return content;
 }
 
-void PfdWindow::updateSystemModel(const SystemModel &model, const QString &serial)
+bool PfdWindow::hasBoards(const SystemModel &model) const
 {
-    m_model = &model;
-    BaseWidgetGuiComponent::_close();
-    setSettingsGroup(serial);
-    if (model.controller().hasPfd()) {
-        _setup();
-        if (widget())
-            melix::integrateMelixObjects(widget(), pool.data());
-    }
-    m_model = nullptr;
+    return model.controller().hasPfd();
 }

@@ -1,9 +1,9 @@
 #include "SignalDisplay/applylockbuttonstate.h"
 
-#include "SignalDisplay/laserindex.h"
 #include "SignalDisplay/scopeenginescontrol.h"
 #include "plainmessagebox.h"
 
+#include <DeviceControlBuilder/laserindex.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalrequesterror.h>
 #include <MelixNexal/virtualboolfromparamandtwocommands.h>

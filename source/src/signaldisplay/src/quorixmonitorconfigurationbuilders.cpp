@@ -1,9 +1,8 @@
 #include "SignalDisplay/quorixmonitorconfigurationbuilders.h"
 
-#include "SignalDisplay/signalcatalogue.h"
-
 #include <DeviceControlBuilder/controllermodel.h>
 #include <DeviceControlBuilder/lasermodel.h>
+#include <DeviceControlBuilder/signalcatalogue.h>
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "SignalDisplay/quorixmonitor.h"
 
-#include <Diagnosis/sanitizefilename.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixPlot/exportcurvedata.h>
+#include <WindowComponents/sanitizefilename.h>
 
 #include <QCheckBox>
 #include <QPointer>

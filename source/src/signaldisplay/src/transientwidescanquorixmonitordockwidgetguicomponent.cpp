@@ -1,6 +1,6 @@
 #include "SignalDisplay/transientwidescanquorixmonitordockwidgetguicomponent.h"
 
-#include "SignalDisplay/signalcatalogue.h"
+#include <DeviceControlBuilder/signalcatalogue.h>
 
 TransientWideScanQuorixMonitorDockWidgetGuiComponent::~TransientWideScanQuorixMonitorDockWidgetGuiComponent() = default;
 

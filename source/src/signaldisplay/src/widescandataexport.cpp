@@ -2,7 +2,6 @@
 
 #include "SignalDisplay/widescandataexportdialog.h"
 
-#include <Diagnosis/sanitizefilename.h>
 #include <DeviceControlBuilder/virtualvalueparameter.h>
 #include <MelixMain/nexalobjectlookup.h>
 #include <MelixMain/wholefilewriter.h>
@@ -10,6 +9,7 @@
 #include <MelixNexal/abstractsystem.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcommand.h>
+#include <WindowComponents/sanitizefilename.h>
 
 #include <QCheckBox>
 #include <QFileDialog>

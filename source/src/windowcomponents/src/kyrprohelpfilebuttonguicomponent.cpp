@@ -2,8 +2,8 @@
 
 #include "WindowComponents/shellresources.h"
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/systemmodel.h>
+#include <DeviceControlBuilder/systemmodelsource.h>
 
 #include <MelixMain/resourcepool.h>
 #include <MelixMain/stylesheet.h>
@@ -51,12 +51,8 @@ void KyrProHelpFileButtonGuiComponent::_setup()
 
 QString KyrProHelpFileButtonGuiComponent::manualKey() const
 {
-    auto *builder = pool ? qobject_cast<KYRProDeviceControlBuilderComponent *>(
-                               pool->getResourceAsQObject(KYRProDeviceControlBuilderComponent::resourceId))
-                         : nullptr;
-    if (!builder)
-        return QStringLiteral("HelpFileName");
-    return manualKeyFor(builder->currentSystemModel());
+    // Without a model (none registered or none read yet) the general manual.
+    return manualKeyFor(SystemModelSource::currentSystemModel(pool.data()));
 }
 
 QString KyrProHelpFileButtonGuiComponent::manualKeyFor(const SystemModel &model)

@@ -18,6 +18,11 @@ const QString kLaserHeadKey = QStringLiteral("DeviceControlBuild/LaserHead%1");
 
 } // namespace
 
+WindowNameUpdater *WindowNameUpdater::instance(melix::ResourcePool *pool)
+{
+    return pool ? qobject_cast<WindowNameUpdater *>(pool->getResourceAsQObject(resourceId)) : nullptr;
+}
+
 WindowNameUpdater::WindowNameUpdater(melix::ResourcePool *pool, QObject *parent)
     : QObject(parent)
     , m_pool(pool)

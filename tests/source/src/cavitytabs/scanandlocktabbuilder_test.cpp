@@ -3,7 +3,7 @@
 #include "scanlock.h"
 
 #include <CavityTabs/scanandlocktabbuilder.h>
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControlBuilder/systemmodelsource.h>
 #include <MelixWidgets/melixcombobox.h>
 #include <MelixWidgets/melixdoublespinbox.h>
 #include <MelixWidgets/melixledtogglebutton.h>
@@ -33,21 +33,21 @@ protected:
     void TearDown() override
     {
         tab.reset();
-        builder.reset();
+        source.reset();
         CavityTabsTest::TearDown();
     }
 
     // The tab of the model's first head with the lists the device-control
-    // builder gives it; the builder component holds the same model.
+    // builder gives it; the pool's system-model source holds the same model.
     void makeTab(const QString &modelString)
     {
         tab.reset();
-        if (!builder) {
-            builder = std::make_unique<KYRProDeviceControlBuilderComponent>(pool.get(), nullptr);
-            pool->addResource(builder.get(), KYRProDeviceControlBuilderComponent::resourceId);
+        if (!source) {
+            source = std::make_unique<SystemModelSource>();
+            pool->addResource(source.get(), SystemModelSource::resourceId);
         }
-        builder->build(nullptr, modelString);
         const SystemModel model(modelString, QMap<int, bool>(), 3);
+        source->setCurrentSystemModel(model);
         const LaserModel laser = model.lasers().first();
         tab = std::make_unique<ScanAndLockTabBuilder>(laser, model.controller(), outputChannels(laser, {78}),
                                                       inputChannels(laser, model), outputChannels(laser, {78}),
@@ -63,7 +63,7 @@ protected:
 
     bool shown(const char *name) const { return !widget<QWidget>(name)->isHidden(); }
 
-    std::unique_ptr<KYRProDeviceControlBuilderComponent> builder;
+    std::unique_ptr<SystemModelSource> source;
     std::unique_ptr<ScanAndLockTabBuilder> tab;
 };
 

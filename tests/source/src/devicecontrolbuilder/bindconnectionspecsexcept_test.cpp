@@ -2,7 +2,7 @@
 // relative name gets the prefix, the listed widgets keep theirs.
 
 #include "bindablewidgets.h"
-#include "logcapture.h"
+#include "melixtest/logcapture.h"
 
 #include <DeviceControlBuilder/bindconnectionspecsexcept.h>
 
@@ -171,7 +171,7 @@ TEST(BindConnectionSpecsExcept, TheRootTakesPartUnlessExcluded)
 // failed invocations are reported in that order, and the walk goes on.
 TEST(BindConnectionSpecsExcept, WalksPreOrderWithTheRootLastAndSkipsFailedInvocations)
 {
-    builderstest::LogCapture log;
+    melixtest::LogCapture log;
     BrokenConSpecs root(QStringLiteral("root"));
     auto *first = new BrokenConSpecs(QStringLiteral("first"), &root);
     new BrokenConSpecs(QStringLiteral("first.child"), first);

@@ -1,9 +1,9 @@
 // The channel lists of a laser head and the builder's fixed lists.
 
-#include "logcapture.h"
+#include "channelentries.h"
+#include "melixtest/logcapture.h"
 
 #include <DeviceControlBuilder/channellists.h>
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/systemmodel.h>
 
 #include <gtest/gtest.h>
@@ -14,58 +14,7 @@
 
 namespace {
 
-// One entry as the test tables write it.
-struct Entry
-{
-    std::string name;
-    int value;
-    std::string unit;
-
-    bool operator==(const Entry &other) const
-    {
-        return name == other.name && value == other.value && unit == other.unit;
-    }
-};
-
-std::ostream &operator<<(std::ostream &out, const Entry &entry)
-{
-    return out << "{\"" << entry.name << "\", " << entry.value << ", \"" << entry.unit << "\"}";
-}
-
-// The entries of a list; every channel id is an int.
-std::vector<Entry> entries(const QList<ChannelEntry> &list)
-{
-    std::vector<Entry> result;
-    for (const ChannelEntry &entry : list) {
-        EXPECT_EQ(entry.value.userType(), static_cast<int>(QMetaType::Int)) << entry.name.toStdString();
-        result.push_back({entry.name.toStdString(), entry.value.toInt(), entry.unit.toStdString()});
-    }
-    return result;
-}
-
-LaserModel laser(const char *options)
-{
-    return LaserModel(QString::fromUtf8(options), 3, 1);
-}
-
-const Entry ccCurrent{"CC Current", 51, "mA"};
-const Entry tcSetTemperature{"TC Set Temperature", 56, "K"};
-const Entry tcTemperature{"TC Temperature", 57, "K"};
-const Entry pcVoltage{"PC Voltage", 50, "V"};
-const Entry wynSetWavelength{"WYN Set Wavelength", 78, "nm"};
-const Entry wynWavelength{"WYN Wavelength", 79, "nm"};
-const Entry opoSlow{"OPO Slow PZT Voltage", 150, "V"};
-const Entry opoFast{"OPO Fast PZT Voltage", 151, "V"};
-const Entry eomSlow{"EOM Voltage Slow", 58, "V"};
-const Entry outA{"Out A", 20, "V"};
-const Entry outB{"Out B", 21, "V"};
-
-struct OutputCase
-{
-    const char *options;
-    QVector<int> excluded;
-    std::vector<Entry> expected;
-};
+using namespace channeltest;
 
 TEST(ChannelLists, OutputChannels)
 {
@@ -101,26 +50,6 @@ TEST(ChannelLists, FastAndLockOutputs)
               (std::vector<Entry>{ccCurrent, pcVoltage, opoSlow, opoFast, eomSlow, outA, outB}));
 }
 
-TEST(ChannelLists, WynChannelList)
-{
-    const OutputCase cases[] = {
-        {"WYN", {}, {ccCurrent, pcVoltage, wynSetWavelength, wynWavelength, outA, outB}},
-        {"DFB", {}, {ccCurrent, tcSetTemperature, tcTemperature, outA, outB}},
-        {"DFB-WYN", {},
-         {ccCurrent, tcSetTemperature, tcTemperature, wynSetWavelength, wynWavelength, outA, outB}},
-        {"DL-TA", {}, {ccCurrent, pcVoltage, outA, outB}},
-        // An OPO head loses the current and both OPO piezos.
-        {"DL-OPO-eom", {}, {pcVoltage, eomSlow, outA, outB}},
-        {"WYN-OPO", {}, {pcVoltage, wynSetWavelength, wynWavelength, outA, outB}},
-        {"DPSS", {}, {outA, outB}},
-    };
-    for (const OutputCase &c : cases) {
-        SCOPED_TRACE(c.options);
-        EXPECT_EQ(entries(KYRProDeviceControlBuilderComponent::wynChannelList(laser(c.options))),
-                  c.expected);
-    }
-}
-
 const std::vector<Entry> fixedInputs = {
     {"Fine In 1", 0, ""}, {"Fine In 2", 1, ""}, {"Fast In 3", 2, ""}, {"Fast In 4", 4, ""}};
 
@@ -150,7 +79,7 @@ TEST(ChannelLists, InputChannels)
         {"0:PDH1-PDH2 1:DL", withTwo},
         {"0:PDH1-PDH2-PDH3 1:DL", withTwo},
     };
-    builderstest::LogCapture log;
+    melixtest::LogCapture log;
     for (const InputCase &c : cases) {
         SCOPED_TRACE(c.model);
         const SystemModel model(QString::fromUtf8(c.model), {}, 3);

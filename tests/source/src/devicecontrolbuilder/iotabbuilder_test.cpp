@@ -11,7 +11,7 @@
 #include <MelixWidgets/melixdoublespinbox.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>
 #include <MelixWidgets/pushlabel.h>
-#include <SignalDisplay/signalcatalogue.h>
+#include <DeviceControlBuilder/signalcatalogue.h>
 
 #include <QFormLayout>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // controller serving the same description: every row's name, kind and
 // sources, and its behaviour on representative source values.
 
-#include "productdevice.h"
+#include "melixtest/productdevice.h"
 
 #include <DeviceControlBuilder/kyrprovirtualnexalobjectscomponent.h>
 #include <DeviceControlBuilder/virtualvalueparameter.h>
@@ -128,7 +128,7 @@ std::string quoted(const char *text)
     return testpeer::Literal::quote(text);
 }
 
-class VirtualObjects : public builderstest::ProductDevice
+class VirtualObjects : public melixtest::ProductDevice
 {
 protected:
     // Runs the component's "setup" job as the composer does.

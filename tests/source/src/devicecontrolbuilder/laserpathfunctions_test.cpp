@@ -1,6 +1,6 @@
 // Laser index of a device path, and the quiet lookup of integer parameters.
 
-#include "logcapture.h"
+#include "melixtest/logcapture.h"
 
 #include <DeviceControlBuilder/laserpathfunctions.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-using builderstest::LogCapture;
+using melixtest::LogCapture;
 
 struct PathCase
 {

@@ -1,7 +1,7 @@
 // The system-model interpreter: option bits, capabilities, controller modules
 // and unit numbers, conflicts and the warning records, comparisons.
 
-#include "logcapture.h"
+#include "melixtest/logcapture.h"
 
 #include <DeviceControlBuilder/systemmodel.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using builderstest::LogCapture;
+using melixtest::LogCapture;
 
 const QMap<int, bool> noFittings;
 const QMap<int, bool> orvalinOn{{0, true}};

@@ -1,7 +1,7 @@
 // The system-model fuzzer's seeds and rules as ordinary test cases.
 
 #include "fuzzcorpus.h"
-#include "logcapture.h"
+#include "melixtest/logcapture.h"
 #include "systemmodelfuzzcheck.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ TEST(SystemModelFuzzCorpus, RulesHoldForEveryUserLevelAndFitting)
 // The check leaves an outer log capture working.
 TEST(SystemModelFuzzCorpus, CheckKeepsTheGlobalDispatcher)
 {
-    builderstest::LogCapture log;
+    melixtest::LogCapture log;
     EXPECT_EQ(check(QByteArray("\x06" "1:bad")), std::string());
     EXPECT_EQ(melix::LogMessageDispatcher::instance(), log.dispatcher);
     SystemModel(QStringLiteral("1:worse"), {}, 3);

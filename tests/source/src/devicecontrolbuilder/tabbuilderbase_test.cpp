@@ -1,7 +1,7 @@
 // The tab-builder base: its close and show signals, the shrink after a
 // layout request of a watched child, and the two binding functions.
 
-#include "productdevice.h"
+#include "melixtest/productdevice.h"
 
 #include <DeviceControlBuilder/tabbuilderbase.h>
 
@@ -201,7 +201,7 @@ TEST(BindToggledToVisible, HidesTheWidgetUntilTheButtonToggles)
     EXPECT_TRUE(panel->isHidden());
 }
 
-class BindConnectedToEnabled : public builderstest::ProductDevice
+class BindConnectedToEnabled : public melixtest::ProductDevice
 {
 };
 

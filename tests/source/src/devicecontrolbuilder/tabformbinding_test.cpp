@@ -2,7 +2,7 @@
 // auxiliary objects; then its host integrates the tree.
 
 #include "bindablewidgets.h"
-#include "productdevice.h"
+#include "melixtest/productdevice.h"
 
 #include <DeviceControlBuilder/kyrprovirtualnexalobjectscomponent.h>
 #include <DeviceControlBuilder/tabbuilderbase.h>
@@ -125,7 +125,7 @@ TEST(TabFormBinding, AFormOfAbsoluteNamesIsNotWalked)
 
 // After the steps, the host binds the tree: relative names reach the head's
 // parameters, absolute names the virtual objects.
-class BoundTab : public builderstest::ProductDevice
+class BoundTab : public melixtest::ProductDevice
 {
 };
 

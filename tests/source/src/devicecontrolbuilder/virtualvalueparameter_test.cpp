@@ -2,7 +2,7 @@
 // by the initial value, writes of exactly that type are taken, and every
 // report goes out as the typed pair followed by the generic pair.
 
-#include "productdevice.h"
+#include "melixtest/productdevice.h"
 
 #include <DeviceControlBuilder/virtualvalueparameter.h>
 
@@ -346,7 +346,7 @@ TEST(VirtualValueParameter, AWidgetBindsToTheTypedSignalAndSetter)
 
 // Placed as a direct child of the system, it is found by its whole name in
 // any letter case, and it follows the system's connection like any parameter.
-class VirtualValueParameterInTheTree : public builderstest::ProductDevice
+class VirtualValueParameterInTheTree : public melixtest::ProductDevice
 {
 };
 

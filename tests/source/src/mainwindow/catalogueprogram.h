@@ -8,11 +8,11 @@
 
 #include <MainWindow/commandlineoptions.h>
 #include <MainWindow/laserconfigwindow.h>
-#include <MainWindow/laserwindowcustodian.h>
 #include <MainWindow/lockwizardwindow.h>
 #include <MainWindow/mainwindow.h>
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/laserwindowcustodian.h>
 #include <DeviceDescription/devicedescription.h>
 #include <WindowComponents/widgetguicomponent.h>
 

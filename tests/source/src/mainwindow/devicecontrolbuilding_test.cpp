@@ -10,7 +10,7 @@
 
 #include <Dashboard/dashboardentry.h>
 #include <Dashboard/dashboardheader.h>
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/lasermodel.h>
 #include <DeviceDescription/devicedescription.h>
 #include <SystemMessages/errorview.h>

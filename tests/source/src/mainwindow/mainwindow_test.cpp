@@ -7,7 +7,7 @@
 #include <MainWindow/kyrpromainmenubuttoncomponent.h>
 #include <MainWindow/mainwindow.h>
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/systemmodel.h>
 #include <DeviceDescription/devicedescription.h>
 #include <WindowComponents/laserwindowlist.h>

@@ -5,14 +5,14 @@
 #include <MainWindow/diagnosisreportwindow.h>
 #include <MainWindow/iowindow.h>
 #include <MainWindow/laserconfigwindow.h>
-#include <MainWindow/laserwindowcustodian.h>
 #include <MainWindow/lockwizardwindow.h>
 #include <MainWindow/motorcalibrationwindow.h>
 #include <MainWindow/parameterwindow.h>
 #include <MainWindow/servicewindow.h>
 #include <MainWindow/zorfwindow.h>
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/laserwindowcustodian.h>
 #include <DeviceControlBuilder/systemmodel.h>
 #include <DeviceDescription/devicedescription.h>
 #include <MelixMain/logmessagedispatcher.h>

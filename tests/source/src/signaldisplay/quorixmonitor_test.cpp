@@ -8,7 +8,7 @@
 #include <SignalDisplay/quorixcandidateslockhandlerplotitem.h>
 #include <SignalDisplay/quorixmonitor.h>
 #include <SignalDisplay/quorixsetpointlineplotitem.h>
-#include <SignalDisplay/signalcatalogue.h>
+#include <DeviceControlBuilder/signalcatalogue.h>
 
 #include <DeviceControlBuilder/systemmodel.h>
 #include <MelixMain/melixsettings.h>

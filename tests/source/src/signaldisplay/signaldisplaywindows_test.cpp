@@ -7,7 +7,7 @@
 #include <SignalDisplay/quorixmonitor.h>
 #include <SignalDisplay/quorixmonitorconfigurationbuilders.h>
 #include <SignalDisplay/shgsignaldisplaywindow.h>
-#include <SignalDisplay/signalcatalogue.h>
+#include <DeviceControlBuilder/signalcatalogue.h>
 #include <SignalDisplay/widescandisplaywindow.h>
 
 #include <DeviceControlBuilder/kyrprovirtualnexalobjectscomponent.h>

@@ -3,8 +3,8 @@
 #include <WindowComponents/kyrprohelpfilebuttonguicomponent.h>
 #include <WindowComponents/shellresources.h>
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
 #include <DeviceControlBuilder/systemmodel.h>
+#include <DeviceControlBuilder/systemmodelsource.h>
 #include <MelixGui/defaulthelpfilebuttonguicomponent.h>
 #include <MelixMain/stylesheet.h>
 
@@ -54,7 +54,7 @@ protected:
         if (manualsInstalled)
             QDir(melix::manualFolderPath()).removeRecursively();
         component.reset();
-        builder.reset();
+        source.reset();
         shelltest::ShellTestDevice::TearDown();
     }
 
@@ -81,20 +81,20 @@ protected:
         manualsInstalled = true;
     }
 
-    // The builder as resource 4 with the model interpreted from the text.
+    // The pool's system-model source with the model interpreted from the text.
     void useModel(const QString &model)
     {
-        if (!builder) {
-            builder = std::make_unique<KYRProDeviceControlBuilderComponent>(pool.get(), nullptr);
-            pool->addResource(builder.get(), KYRProDeviceControlBuilderComponent::resourceId);
+        if (!source) {
+            source = std::make_unique<SystemModelSource>();
+            pool->addResource(source.get(), SystemModelSource::resourceId);
         }
-        builder->build(nullptr, model);
+        source->setCurrentSystemModel(SystemModel(model, QMap<int, bool>(), 3));
     }
 
     QPushButton button;
     std::unique_ptr<QSettings> productSettings;
     std::unique_ptr<KyrProHelpFileButtonGuiComponent> component;
-    std::unique_ptr<KYRProDeviceControlBuilderComponent> builder;
+    std::unique_ptr<SystemModelSource> source;
     UrlCatcher catcher;
     bool manualsInstalled = false;
 };
@@ -168,10 +168,10 @@ TEST_F(HelpButtonTest, ManualOpensTheFileOfTheModelsKeyOrSaysItIsMissing)
             useModel(QString::fromLatin1(c.model));
         catcher.urls.clear();
         manual->trigger();
-        ASSERT_EQ(catcher.urls.size(), 1) << (c.model ? c.model : "no builder");
+        ASSERT_EQ(catcher.urls.size(), 1) << (c.model ? c.model : "no model source");
         EXPECT_EQ(catcher.urls[0],
                   QUrl::fromLocalFile(QDir(melix::manualFolderPath()).filePath(QString::fromLatin1(c.file))))
-            << (c.model ? c.model : "no builder");
+            << (c.model ? c.model : "no model source");
     }
 }
 

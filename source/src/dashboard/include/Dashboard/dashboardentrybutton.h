@@ -15,7 +15,6 @@ public:
 
     // The icon shown in the normal states; set at once.
     void setNormalIcon(const QIcon &icon);
-    QIcon normalIcon() const { return m_normalIcon; }
 
     // HIDE alone clears the icon first; none, or RESET, SHOW, DISABLE or
     // ENABLE alone, sets the normal icon again; then the actions as usual.

@@ -33,7 +33,6 @@ public:
     void buildColumns(const SystemModel &model);
 
     QList<DashboardHeaderItem *> headerItems() const { return m_items; }
-    const std::set<int> &availableColumns() const { return m_available; }
 
 signals:
     // After a column was shown or hidden from the context menu.

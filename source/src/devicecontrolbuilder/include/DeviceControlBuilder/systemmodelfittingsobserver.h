@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 
-class KYRProDeviceControlBuilderComponent;
 class VirtualValueParameter;
 
 namespace melix {
@@ -32,8 +31,6 @@ public:
     static constexpr int OrvalinFitting = 0;
     static const char *const settingsKey;
 
-    // Watches system 0 of the process-wide pool; the builder is the parent.
-    explicit SystemModelFittingsObserver(KYRProDeviceControlBuilderComponent *parent);
     // Watches system 0 of the given pool (null: nothing is watched, nothing
     // is stored).
     SystemModelFittingsObserver(melix::ResourcePool *pool, QObject *parent);

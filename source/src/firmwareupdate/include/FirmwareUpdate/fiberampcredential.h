@@ -19,7 +19,6 @@ public:
     // Reads the store (creating its file owner-only when missing).
     FiberAmpCredential();
 
-    QString userName() const { return m_userName; }
     // The value of an HTTP Basic "Authorization" header for the pair.
     QByteArray authorizationHeader() const;
 

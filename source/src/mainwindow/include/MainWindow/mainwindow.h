@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_MAINWINDOW_H
 #define MAINWINDOW_MAINWINDOW_H
 
+#include <DeviceControl/devicecontrolhost.h>
 #include <MelixGui/melixmainwindow.h>
 
 #include <QList>
@@ -19,26 +20,26 @@ class WidgetGuiComponent;
 // status indicators above the device-control area, the components the
 // product registers (with one set of tool windows per laser head) and the
 // application-wide shortcuts that open, raise and minimise those windows.
-class MainWindow : public melix::MelixMainWindow
+// It is the host of the device-control builder's area.
+class MainWindow : public melix::MelixMainWindow, public DeviceControlHost
 {
     Q_OBJECT
 public:
-    using WindowList = QList<QPointer<WidgetGuiComponent>>;
 
     explicit MainWindow(CommandLineOptions *options, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Hides the 15 indicator groups that follow the system model.
-    void hideEmissionIndicators();
+    void hideEmissionIndicators() override;
     // Hides them, then shows the automatic-mode pair or the UV pair when the
     // model asks for it.
-    void adaptEmissionIndicators(const SystemModel &model);
+    void adaptEmissionIndicators(const SystemModel &model) override;
     // Every visible tool window in front and shown normal, then this window.
     void raiseAllWindows();
 
     // The tool windows of laser head n (empty when it has none) and of the
     // controller, in the order of registration.
-    WindowList laserWindowGroup(int laser) const { return laserWindowGroups.value(laser); }
+    WindowList laserWindowGroup(int laser) const override { return laserWindowGroups.value(laser); }
     const WindowList &controllerWindowList() const { return controllerWindows; }
     const QList<QShortcut *> &shortcuts() const { return m_shortcuts; }
     melix::ResourcePool *resourcePool() const;
@@ -56,7 +57,7 @@ public slots:
     void openZorfWindow();
     void openPdhWindow();
     void openPfdWindow();
-    void compactHorizontalSize();
+    void compactHorizontalSize() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -101,7 +101,6 @@ private:
     double _tolerance() const;
     void _setupPlot();
     void _loadSettings();
-    void _startChecks();
     // The simulated laser's wavelength at the actual motor position.
     double _simulatedWavelength() const;
 

@@ -1,29 +1,8 @@
 #ifndef SIGNALDISPLAY_LASERINDEX_H
 #define SIGNALDISPLAY_LASERINDEX_H
 
-#include <QMetaType>
-
-// The number of a laser head, 1 to 4 (0 for none). An integer becomes a
-// LaserIndex as 0 to 0, 1 to 4 unchanged, and any other value to 1.
-class LaserIndex
-{
-public:
-    static constexpr int MaxLaserIndex = 4;
-
-    constexpr LaserIndex() = default;
-    constexpr LaserIndex(int number)
-        : m_value(number == 0 ? 0 : (number >= 1 && number <= MaxLaserIndex ? number : 1))
-    {
-    }
-
-    constexpr int value() const { return m_value; }
-    // Compared, ordered and printed as its number.
-    constexpr operator int() const { return m_value; }
-
-private:
-    int m_value = 0;
-};
-
-Q_DECLARE_METATYPE(LaserIndex)
+// The laser index belongs to the model layer; this name stays for the signal
+// monitor's sources that still include it here.
+#include <DeviceControlBuilder/laserindex.h>
 
 #endif // SIGNALDISPLAY_LASERINDEX_H

@@ -1,7 +1,7 @@
 #ifndef SIGNALDISPLAY_SCOPEENGINELASERENTRY_H
 #define SIGNALDISPLAY_SCOPEENGINELASERENTRY_H
 
-#include "SignalDisplay/laserindex.h"
+#include <DeviceControlBuilder/laserindex.h>
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #ifndef SIGNALDISPLAY_SCOPEENGINESCONTROL_H
 #define SIGNALDISPLAY_SCOPEENGINESCONTROL_H
 
-#include "SignalDisplay/laserindex.h"
 #include "SignalDisplay/scopeenginelaserentry.h"
 
+#include <DeviceControlBuilder/laserindex.h>
 #include <QDialog>
 #include <QList>
 #include <QMap>

@@ -64,7 +64,6 @@ public:
     ~WideScanDataExport() override;
 
     QString autosaveDirectory() const { return m_wideScanAutosaveDirectory; }
-    bool recordingSeen() const { return m_wideScanRecordingSeen; }
     const WideScanExportRequest &request() const { return m_wideScanRequest; }
 
     // The name of an autosaved recording: the sanitised serial number, "-",

@@ -2,8 +2,8 @@
 #define WIDESCANGROUPBOX_WIDESCANGROUPBOX_H
 
 #include <DeviceControlBuilder/channelentry.h>
+#include <DeviceControlBuilder/laserindex.h>
 #include <DeviceControlBuilder/lasermodel.h>
-#include <SignalDisplay/laserindex.h>
 
 #include <QGroupBox>
 #include <QList>

@@ -50,8 +50,6 @@ public:
     bool isPreviouslyShown() const { return m_previouslyShown; }
 
 protected:
-    // The widget this component owns (null until created, after _close).
-    QWidget *ownedWidget() const { return m_widget.data(); }
     // The component's own class name, for the pool's checks.
     bool checkResources(bool report) const;
 

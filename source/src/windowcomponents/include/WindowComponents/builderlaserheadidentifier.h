@@ -7,8 +7,9 @@ namespace melix {
 class ResourcePool;
 }
 
-// The identifier of laser head n as the device-control builder registered in
-// the pool knows it; empty without a pool or builder.
+// The identifier of laser head n as the window-name updater registered in
+// the pool (the device-control builder's) knows it; empty without a pool or
+// updater.
 QString builderLaserHeadIdentifier(melix::ResourcePool *pool, int laser);
 
 #endif // WINDOWCOMPONENTS_BUILDERLASERHEADIDENTIFIER_H

@@ -3,7 +3,7 @@
 
 #include "WindowComponents/basewidgetguicomponent.h"
 
-#include <SignalDisplay/laserindex.h>
+#include <DeviceControlBuilder/laserindex.h>
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #ifndef WINDOWCOMPONENTS_WINDOWNAMEUPDATER_H
 #define WINDOWCOMPONENTS_WINDOWNAMEUPDATER_H
 
-#include <SignalDisplay/laserindex.h>
+#include <DeviceControlBuilder/laserindex.h>
 
 #include <QObject>
 #include <QPointer>
@@ -27,12 +27,19 @@ class ResourcePool;
 // find their settings groups before the first connection. The names are what
 // titles show: a text longer than melix::kShownTextLimit characters is kept
 // cut with an ellipsis (melix::shownText); the parameters keep the whole value.
+// The device-control builder's updater is registered in the pool under
+// resourceId, where the tool windows find the names for their titles.
 class WindowNameUpdater : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int resourceId = 30;
+
     WindowNameUpdater(melix::ResourcePool *pool, QObject *parent = nullptr);
     ~WindowNameUpdater() override;
+
+    // The updater registered in the pool; null without a pool or updater.
+    static WindowNameUpdater *instance(melix::ResourcePool *pool);
 
     QString laserControllerSerial() const;
     QString laserControllerLabel() const;

@@ -13,10 +13,10 @@
 // with its subscription rather than with the next refresh.
 
 #include <MainWindow/commandlineoptions.h>
-#include <MainWindow/laserwindowcustodian.h>
 #include <MainWindow/mainwindow.h>
 
-#include <DeviceControlBuilder/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/kyrprodevicecontrolbuildercomponent.h>
+#include <DeviceControl/laserwindowcustodian.h>
 #include <DeviceDescription/devicedescription.h>
 #include <WindowComponents/widgetguicomponent.h>
 
