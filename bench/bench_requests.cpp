@@ -3,6 +3,11 @@
 //  - synchronous d_get_param round trips per second, side by side with a
 //    bare blocking socket client doing the same exchange with the same
 //    controller (the physical limit of the exchange on this machine);
+//  - BM_SynchronousGetBesideBareSocket: both in turn within each iteration
+//    (batches of 2,000 round trips, the order swapped every iteration), so a
+//    load that comes and goes meets both alike; "ratio" is the library's
+//    round trips per second as a fraction of the bare socket's (target: at
+//    least 0.9), with min, median and max over five repetitions;
 //  - asynchronous reads of 1,000 different parameters queued at once:
 //    completions per second.
 #include <arpa/inet.h>
@@ -11,6 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -149,6 +156,81 @@ void BM_BareSocketGet(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BareSocketGet)->UseRealTime()->MinTime(2.0);
+
+// ---- both in turn ----------------------------------------------------------
+
+double minimum(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+double maximum(const std::vector<double> &v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+void BM_SynchronousGetBesideBareSocket(benchmark::State &state)
+{
+    constexpr int batch = 2000;
+    using clock = std::chrono::steady_clock;
+    bench_setup &setup = bench_setup::instance();
+    d_object *param = setup.params[7];
+    blocking_client client(setup.controller.commandPort());
+    const std::string telegram = "(param-ref '" + parameter_name(7) + ")\n";
+
+    auto sdk_batch = [&]() -> double {
+        const clock::time_point start = clock::now();
+        for (int i = 0; i < batch; ++i) {
+            const d_value *v = d_get_param(param);
+            if (d_value_type(v) != D_VALUE_REAL)
+                return -1.0;
+            benchmark::DoNotOptimize(d_value_real(v));
+        }
+        return std::chrono::duration<double>(clock::now() - start).count();
+    };
+    auto bare_batch = [&]() -> double {
+        const clock::time_point start = clock::now();
+        for (int i = 0; i < batch; ++i) {
+            const std::string reply = client.ask(telegram);
+            benchmark::DoNotOptimize(reply.data());
+        }
+        return std::chrono::duration<double>(clock::now() - start).count();
+    };
+
+    double sdk_seconds = 0.0;
+    double bare_seconds = 0.0;
+    bool sdk_first = true;
+    for (auto _ : state) {
+        double sdk = 0.0;
+        double bare = 0.0;
+        if (sdk_first) {
+            sdk = sdk_batch();
+            bare = bare_batch();
+        } else {
+            bare = bare_batch();
+            sdk = sdk_batch();
+        }
+        if (sdk < 0.0) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        sdk_first = !sdk_first;
+        sdk_seconds += sdk;
+        bare_seconds += bare;
+        state.SetIterationTime(sdk + bare);
+    }
+    const double reads = double(state.iterations()) * batch;
+    state.counters["sdk_us"] = sdk_seconds * 1e6 / reads;
+    state.counters["bare_us"] = bare_seconds * 1e6 / reads;
+    state.counters["ratio"] = bare_seconds / sdk_seconds;
+}
+BENCHMARK(BM_SynchronousGetBesideBareSocket)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- 1,000 asynchronous reads queued at once -------------------------------
 

@@ -1,5 +1,6 @@
 #include "event_loop.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -8,7 +9,20 @@
 class event_loop::depth_scope
 {
 public:
-    explicit depth_scope(event_loop &loop) : loop_(loop), before_(loop.enter()) {}
+    // Every entry but an outermost wait step arms the deferred deadlines
+    // first: whoever runs the loop there may block without watching them.
+    explicit depth_scope(event_loop &loop, bool watches_deadlines = false)
+        : loop_(loop), before_(loop.enter(watches_deadlines))
+    {
+        if (!watches_deadlines || before_ != 0) {
+            try {
+                loop_.arm_deferred_deadlines();
+            } catch (...) {
+                loop_.leave();
+                throw;
+            }
+        }
+    }
     ~depth_scope() { loop_.leave(); }
     depth_scope(const depth_scope &) = delete;
     depth_scope &operator=(const depth_scope &) = delete;
@@ -34,17 +48,21 @@ event_loop &event_loop::instance()
     return loop;
 }
 
-int event_loop::enter()
+int event_loop::enter(bool watches_deadlines)
 {
     std::lock_guard<std::mutex> guard(depth_lock_);
+    if (depth_ == 0)
+        watching_deadlines_ = watches_deadlines;
     return depth_++;
 }
 
 void event_loop::leave()
 {
     std::lock_guard<std::mutex> guard(depth_lock_);
-    if (--depth_ == 0)
+    if (--depth_ == 0) {
+        watching_deadlines_ = false;
         io_.restart();
+    }
 }
 
 int event_loop::run_depth()
@@ -140,9 +158,96 @@ void event_loop::stop()
 
 bool event_loop::wait_step()
 {
-    depth_scope scope(*this);
-    const std::size_t ran = scope.outermost() ? io_.run_one() : io_.poll_one();
-    return ran > 0;
+    depth_scope scope(*this, true);
+    if (!scope.outermost())
+        return io_.poll_one() > 0;
+    return wait_watching_deadlines();
+}
+
+bool event_loop::wait_watching_deadlines()
+{
+    for (;;) {
+        clock::time_point due;
+        {
+            std::lock_guard<std::mutex> guard(deferred_lock_);
+            if (deferred_.empty())
+                break;
+            due = std::min_element(deferred_.begin(), deferred_.end(),
+                                   [](const deferred_entry &a, const deferred_entry &b) { return a.due < b.due; })
+                      ->due;
+        }
+        if (clock::now() < due) {
+            if (io_.run_one_until(due) > 0)
+                return true;
+            if (io_.stopped())
+                return false;
+            if (clock::now() < due)
+                continue;
+        }
+        // Deadlines that have passed leave the list, and their owners hear
+        // of it (a link closes its line, and the read that ends aborted
+        // completes in a later step).
+        std::vector<deferred_deadline *> passed;
+        {
+            std::lock_guard<std::mutex> guard(deferred_lock_);
+            const clock::time_point now = clock::now();
+            for (std::size_t i = 0; i < deferred_.size();) {
+                if (deferred_[i].due <= now) {
+                    passed.push_back(deferred_[i].owner);
+                    deferred_[i] = deferred_.back();
+                    deferred_.pop_back();
+                } else {
+                    ++i;
+                }
+            }
+        }
+        for (deferred_deadline *owner : passed)
+            owner->deferred_deadline_passed();
+    }
+    return io_.run_one() > 0;
+}
+
+bool event_loop::may_defer_deadline()
+{
+    std::lock_guard<std::mutex> guard(depth_lock_);
+    return depth_ == 0 || (depth_ == 1 && watching_deadlines_);
+}
+
+void event_loop::defer_deadline(deferred_deadline *owner, clock::time_point due)
+{
+    std::lock_guard<std::mutex> guard(deferred_lock_);
+    for (deferred_entry &entry : deferred_) {
+        if (entry.owner == owner) {
+            entry.due = due;
+            return;
+        }
+    }
+    deferred_.push_back(deferred_entry{owner, due});
+}
+
+void event_loop::withdraw_deadline(deferred_deadline *owner)
+{
+    std::lock_guard<std::mutex> guard(deferred_lock_);
+    for (std::size_t i = 0; i < deferred_.size(); ++i) {
+        if (deferred_[i].owner == owner) {
+            deferred_[i] = deferred_.back();
+            deferred_.pop_back();
+            return;
+        }
+    }
+}
+
+void event_loop::arm_deferred_deadlines()
+{
+    std::vector<deferred_entry> due;
+    {
+        std::lock_guard<std::mutex> guard(deferred_lock_);
+        if (deferred_.empty())
+            return;
+        due.swap(deferred_);
+    }
+    for (const deferred_entry &entry : due)
+        entry.owner->arm_deferred_deadline();
 }
 
 std::size_t event_loop::poll_ready()

@@ -32,12 +32,16 @@ d_link::d_link(d_system *system)
 {
 }
 
-d_link::~d_link() = default;
+d_link::~d_link()
+{
+    withdraw_deferred_deadline();
+}
 
 void d_link::detach()
 {
     lock_type lock(mutex_);
     system_ = nullptr;
+    withdraw_deferred_deadline();
     reply_timer_.cancel();
     close_lines();
 }
@@ -45,6 +49,7 @@ void d_link::detach()
 void d_link::retire()
 {
     lock_type lock(mutex_);
+    withdraw_deferred_deadline();
     reply_timer_.cancel();
     close_lines();
 }
@@ -271,11 +276,11 @@ void d_link::finish_request_write(lock_type &lock, const d_req_ptr &req,
         return;
     }
     // The reply is still being read: its time-out runs from now. A write
-    // that completed at once leaves the deadline armed when the request was
+    // that completed at once leaves the deadline set when the request was
     // taken: restarting it would move it by a few microseconds at the cost
     // of a timer operation per request.
-    if (reply_timeout.count() >= 0 &&
-        std::chrono::steady_clock::now() + reply_timeout - reply_timer_.expiry() < std::chrono::milliseconds(10))
+    if (reply_timeout.count() >= 0 && reply_deadline_ != std::chrono::steady_clock::time_point::max() &&
+        std::chrono::steady_clock::now() + reply_timeout - reply_deadline_ < std::chrono::milliseconds(10))
         return;
     arm_reply_timer(req, reply_timeout);
 }
@@ -299,20 +304,84 @@ void d_link::arm_reply_timer(const d_req_ptr &req, std::chrono::milliseconds tim
 {
     if (timeout.count() < 0)
         return;
-    reply_timer_.expires_after(timeout);
+    reply_deadline_ = std::chrono::steady_clock::now() + timeout;
+    deadline_req_ = req;
+    event_loop &loop = event_loop::instance();
+    // A synchronous caller that is the only one running the loop blocks no
+    // longer than the deadline and reports it when it passes: no timer is
+    // needed unless someone else enters the loop before the reply.
+    if (req->silent() && loop.may_defer_deadline()) {
+        deadline_deferred_ = true;
+        loop.defer_deadline(this, reply_deadline_);
+        return;
+    }
+    withdraw_deferred_deadline();
+    start_reply_timer();
+}
+
+void d_link::start_reply_timer()
+{
+    reply_timer_.expires_at(reply_deadline_);
     auto self = shared_from_this();
     const unsigned generation = generation_;
-    reply_timer_.async_wait([self, req, generation](const error_code &error) {
+    reply_timer_.async_wait([self, req = deadline_req_, generation](const error_code &error) {
         if (self->system_ == nullptr || self->generation_ != generation)
             return;
         self->on_timeout(req, error);
     });
 }
 
-void d_link::log_if_timed_out(const d_req_ptr &req, const error_code &error)
+void d_link::withdraw_deferred_deadline()
 {
-    if (error == boost::asio::error::operation_aborted &&
-        reply_timer_.expiry() <= std::chrono::steady_clock::now())
+    if (!deadline_deferred_)
+        return;
+    deadline_deferred_ = false;
+    event_loop::instance().withdraw_deadline(this);
+}
+
+bool d_link::settle_reply_deadline()
+{
+    const bool passed = reply_deadline_ <= std::chrono::steady_clock::now();
+    if (deadline_deferred_)
+        withdraw_deferred_deadline();
+    else
+        reply_timer_.cancel_one();
+    reply_deadline_ = std::chrono::steady_clock::time_point::max();
+    deadline_req_.reset();
+    return passed;
+}
+
+bool d_link::reply_deadline_ahead() const
+{
+    return reply_deadline_ > std::chrono::steady_clock::now();
+}
+
+void d_link::arm_deferred_deadline()
+{
+    // The event loop has taken the deadline off its list.
+    lock_type lock(mutex_);
+    if (!deadline_deferred_)
+        return;
+    deadline_deferred_ = false;
+    start_reply_timer();
+}
+
+void d_link::deferred_deadline_passed()
+{
+    d_req_ptr req;
+    {
+        lock_type lock(mutex_);
+        if (!deadline_deferred_)
+            return;
+        deadline_deferred_ = false;
+        req = deadline_req_;
+    }
+    on_timeout(req, error_code());
+}
+
+void d_link::log_if_timed_out(const d_req_ptr &req, const error_code &error, bool deadline_passed)
+{
+    if (error == boost::asio::error::operation_aborted && deadline_passed)
         log_message(log_line_error, req.get(), nullptr, "Communication timeout");
 }
 

@@ -15,6 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/system/error_code.hpp>
 
+#include "event_loop.h"
 #include "request.h"
 
 struct d_system;
@@ -30,7 +31,12 @@ struct d_system;
 // and releases it before it calls into the queue or completes a request:
 // the order is always queue lock, then link lock. The traffic callback and
 // the link's own log lines run while the link lock is held.
-class d_link : public std::enable_shared_from_this<d_link>
+//
+// The reply deadline of the request on the command line is a time point; a
+// synchronous request's deadline is kept without a timer while the waiting
+// caller is the only one running the loop (deferred_deadline), so the common
+// synchronous read costs no timer operation.
+class d_link : public std::enable_shared_from_this<d_link>, public deferred_deadline
 {
 public:
     // Link states.
@@ -77,6 +83,11 @@ public:
     // change while the controller takes a telegram, however slowly, even
     // when nothing more fits into the line.
     virtual std::size_t command_bytes_unsent() const;
+
+    // The deferred reply deadline becomes a timer, or has passed (handled
+    // as the timer's expiry).
+    void arm_deferred_deadline() override;
+    void deferred_deadline_passed() override;
 
     // The owner; null once the system has let go of the link.
     d_system *system() const { return system_; }
@@ -184,12 +195,20 @@ protected:
     // nothing else is pending, else the time-out restarts for the reply.
     void finish_request_write(lock_type &lock, const d_req_ptr &req,
                               std::chrono::milliseconds reply_timeout);
-    // Arms reply_timer for the given time (nothing when negative) with
-    // on_timeout as completion.
+    // Sets the reply deadline of the request to the given time from now
+    // (nothing when negative), with on_timeout as its expiry: deferred for a
+    // synchronous request when the event loop allows it, else on
+    // reply_timer.
     void arm_reply_timer(const d_req_ptr &req, std::chrono::milliseconds timeout);
+    // The exchange the deadline guarded has ended: the timer's wait is
+    // cancelled or the deferral withdrawn. True when the deadline had passed.
+    bool settle_reply_deadline();
+    // The deadline of the request on the line lies ahead (a timer wait that
+    // expires after its reply arrived, or before the deadline moved, is stale).
+    bool reply_deadline_ahead() const;
     // "Communication timeout" when an aborted operation was ended by the
-    // reply timer.
-    void log_if_timed_out(const d_req_ptr &req, const error_code &error);
+    // reply deadline.
+    void log_if_timed_out(const d_req_ptr &req, const error_code &error, bool deadline_passed);
 
     // The system's queue operations, called with the link lock released.
     void queue_process();
@@ -215,6 +234,14 @@ protected:
     boost::asio::steady_timer reply_timer_;
 
 private:
+    void start_reply_timer();
+    void withdraw_deferred_deadline();
+
+    // No deadline: the largest time point.
+    std::chrono::steady_clock::time_point reply_deadline_ = std::chrono::steady_clock::time_point::max();
+    d_req_ptr deadline_req_;          // the request the deadline guards
+    bool deadline_deferred_ = false;  // kept by the event loop, no timer armed
+
     unsigned generation_ = 0;
     std::atomic<std::uint64_t> activity_{0};
 };

@@ -303,9 +303,9 @@ void d_tcp_link::send_monitor_telegram(const std::string &text)
 void d_tcp_link::on_connected(const d_req_ptr &req, const error_code &error)
 {
     lock_type lock(mutex_);
-    reply_timer_.cancel_one();
+    const bool deadline_passed = settle_reply_deadline();
     if (error) {
-        log_if_timed_out(req, error);
+        log_if_timed_out(req, error, deadline_passed);
         if (!polled_ && mon_line_.socket.is_open())
             shutdown_and_close(mon_line_.socket, "Error closing monitor line: ", req);
         // A socket whose connect failed is closed, so that the next connect
@@ -476,8 +476,7 @@ void d_tcp_link::on_reply(const d_req_ptr &req, const error_code &error, std::si
     if (bytes != 0)
         notify_comm(0, 1, cmd_line_.input.data(), bytes);
     if (error) {
-        reply_timer_.cancel_one();
-        log_if_timed_out(req, error);
+        log_if_timed_out(req, error, settle_reply_deadline());
         error_code close_error;
         cmd_line_.socket.close(close_error);
         if (!polled_) {
@@ -500,7 +499,7 @@ void d_tcp_link::on_reply(const d_req_ptr &req, const error_code &error, std::si
         return;
     }
     if (split_reply(*req, cmd_line_.input.data(), bytes)) {
-        reply_timer_.cancel_one();
+        settle_reply_deadline();
         if (prompt_mode_ != 0)
             cmd_line_.input.clear();
         else
@@ -521,9 +520,9 @@ void d_tcp_link::on_timeout(const d_req_ptr &req, const error_code &error)
     if (error == boost::asio::error::operation_aborted)
         return;
     // A wait that expired just as its reply arrived belongs to a request
-    // that has been answered: the timer has been armed again since, or the
+    // that has been answered: the deadline has been set again since, or the
     // request has left the line (which must then stay open for the next).
-    if (reply_timer_.expiry() > std::chrono::steady_clock::now())
+    if (reply_deadline_ahead())
         return;
     if (req && req->state() != d_req_state::in_progress && req->state() != d_req_state::cancel_in_progress)
         return;

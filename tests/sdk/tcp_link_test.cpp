@@ -5,7 +5,9 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link_fixture.h"
@@ -15,6 +17,7 @@ namespace {
 using testpeer::AcceptMode;
 using testpeer::Greeting;
 using testpeer::Line;
+using testpeer::PushMode;
 using testpeer::Reply;
 using testpeer::Verb;
 
@@ -296,6 +299,165 @@ TEST_F(TcpLink, CommandExecutionsWaitLongerThanReads)
     EXPECT_EQ(d_connection_state(system), 2);
     EXPECT_EQ(describe_value(d_get_param(obj("uptime"))), "error -25 Operation canceled");
     EXPECT_EQ(d_connection_state(system), 0);
+}
+
+// Runs an action when the telegram of a request for the path is reported,
+// that is just before it is written; every block is still recorded.
+class telegram_hook
+{
+public:
+    telegram_hook(const std::string &path, std::function<void()> action)
+    {
+        instance() = this;
+        path_ = path;
+        action_ = std::move(action);
+        previous_ = d_set_comm_callback(&telegram_hook::on_comm);
+    }
+    ~telegram_hook()
+    {
+        d_set_comm_callback(previous_);
+        instance() = nullptr;
+    }
+    telegram_hook(const telegram_hook &) = delete;
+    telegram_hook &operator=(const telegram_hook &) = delete;
+
+private:
+    static telegram_hook *&instance()
+    {
+        static telegram_hook *hook = nullptr;
+        return hook;
+    }
+    static void on_comm(d_object *system, int line, int direction, const unsigned char *data, int len)
+    {
+        telegram_hook *hook = instance();
+        if (hook->previous_ != nullptr)
+            hook->previous_(system, line, direction, data, len);
+        const std::string bytes(reinterpret_cast<const char *>(data), static_cast<std::size_t>(len));
+        if (line == 0 && direction == 0 && bytes.find("'" + hook->path_ + ")") != std::string::npos && hook->action_) {
+            const std::function<void()> action = std::move(hook->action_);
+            hook->action_ = nullptr;
+            action();
+        }
+    }
+
+    std::string path_;
+    std::function<void()> action_;
+    d_comm_callback previous_ = nullptr;
+};
+
+TEST_F(TcpLink, SynchronousReadTakesABufferedReplyWithAPushBeforeIt)
+{
+    // The controller pushes a value before the read's telegram goes out; the
+    // subscriber of that push holds the host until the read's reply has
+    // been sent too, so the read finds its reply waiting behind a push.
+    controller->setPushMode(PushMode::Manual);
+    connect(true);
+    const char *const pushed = "laser1:dl:cc:current-act";
+    const int sub = d_subscribe_param(obj(pushed), 100, 0.0);
+    ASSERT_TRUE(controller->waitForSubscription(pushed, 5s));
+    controller->setValue(pushed, "12.5");
+    controller->setValue("uptime", "4711");
+    std::vector<std::string> pushes;
+    bool reply_waiting = false;
+    recorder::instance().on_completion = [&](d_req *req, int, const char *) {
+        if (d_request_id(req) != sub)
+            return;
+        pushes.push_back(describe_value(d_request_result(req)));
+        reply_waiting = controller->waitForSent(Line::Command, "4711\n> ", 5s);
+    };
+    {
+        telegram_hook hook("uptime", [&] {
+            controller->push(pushed);
+            ASSERT_TRUE(controller->waitForSent(Line::Monitor, "'laser1:dl:cc:current-act 12.5)", 5s));
+        });
+        EXPECT_EQ(describe_value(d_get_param(obj("uptime"))), "int 4711");
+    }
+    // The push reached its subscriber exactly once, inside the read or after.
+    ASSERT_TRUE(pump_until([&] { return !pushes.empty(); }));
+    recorder::instance().on_completion = nullptr;
+    EXPECT_TRUE(reply_waiting);
+    controller->setValue("uptime", "4712");
+    EXPECT_EQ(describe_value(d_get_param(obj("uptime"))), "int 4712");
+    EXPECT_EQ(pushes, std::vector<std::string>{"real 12.5"});
+    EXPECT_EQ(d_connection_state(system), 2);
+}
+
+TEST_F(TcpLink, EarlierDeadlinesNeverEndALaterReadAndItsOwnStillDoes)
+{
+    // Synchronous reads keep their deadlines without a timer: answered reads
+    // for longer than a time-out leave nothing behind that ends a later read
+    // early, and the read that gets no answer ends at its own time-out.
+    connect(true);
+    d_link::set_timeout_scale(0.01);  // 300 ms
+    const auto timeout = d_link::timeout_duration(30);
+    const auto start = std::chrono::steady_clock::now();
+    int reads = 0;
+    while (std::chrono::steady_clock::now() - start < 2 * timeout) {
+        controller->setValue("uptime", std::to_string(reads));
+        ASSERT_EQ(describe_value(d_get_param(obj("uptime"))), "int " + std::to_string(reads));
+        ++reads;
+    }
+    controller->script(Verb::ParamRef, "uptime", Reply::silence(), 1);
+    log_capture logs;
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(describe_value(d_get_param(obj("uptime"))), "error -25 Operation canceled");
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, timeout);
+    EXPECT_TRUE(has_log(0, "Communication timeout"));
+    EXPECT_EQ(d_connection_state(system), 0);
+    d_link::set_timeout_scale(1.0);
+    expect_usable_after_reconnect();
+}
+
+TEST_F(TcpLink, SynchronousReadTimesOutWhileACallbackRunsTheLoop)
+{
+    // A subscriber called while a synchronous read waits runs the loop
+    // itself, blocking: the read's deadline still ends it. The unanswered
+    // read closes the lines, and the subscription hears of the loss.
+    controller->setPushMode(PushMode::Manual);
+    connect(true);
+    const char *const pushed = "laser1:dl:cc:current-act";
+    const int sub = d_subscribe_param(obj(pushed), 100, 0.0);
+    ASSERT_TRUE(controller->waitForSubscription(pushed, 5s));
+    d_link::set_timeout_scale(0.01);
+    controller->script(Verb::ParamRef, "uptime", Reply::silence(), 1);
+
+    // Should the deadline be lost, a push and a dropped command line end the
+    // nested run and the read after a long while instead, and the checks
+    // below fail.
+    std::atomic<bool> settled{false};
+    std::thread watchdog([&] {
+        const auto until = std::chrono::steady_clock::now() + 30s;
+        while (!settled && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        if (!settled) {
+            controller->push(pushed);
+            controller->drop(Line::Command);
+        }
+    });
+    std::vector<std::string> seen;
+    int nested_count = -1;
+    recorder::instance().on_completion = [&](d_req *req, int, const char *) {
+        if (d_request_id(req) != sub)
+            return;
+        seen.push_back(describe_value(d_request_result(req)));
+        if (seen.size() == 1)
+            nested_count = d_run_one();
+    };
+    log_capture logs;
+    {
+        telegram_hook hook("uptime", [&] { controller->push(pushed); });
+        EXPECT_EQ(describe_value(d_get_param(obj("uptime"))), "error -25 Operation canceled");
+    }
+    settled = true;
+    watchdog.join();
+    recorder::instance().on_completion = nullptr;
+    EXPECT_EQ(nested_count, 1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], "error -25 Not connected");
+    EXPECT_TRUE(has_log(0, "Communication timeout"));
+    EXPECT_EQ(d_connection_state(system), 0);
+    d_link::set_timeout_scale(1.0);
+    expect_usable_after_reconnect();
 }
 
 TEST_F(TcpLink, ConnectTimesOutWhenNoPromptComes)
