@@ -6,6 +6,7 @@
 // columns, the names a box binds, and values pushed by the controller.
 
 #include "melixtest/productdevice.h"
+#include "melixtest/subscriptions.h"
 
 #include <DeviceControlBuilder/channelentry.h>
 #include <DeviceControlBuilder/scanshapeentry.h>
@@ -125,7 +126,7 @@ protected:
 
     bool subscribed(const std::string &path)
     {
-        return peer->waitForSubscription(path, std::chrono::milliseconds(10000));
+        return melixtest::waitForSubscription(*peer, path);
     }
 
     // The controller's value, pushed at once on the monitoring line.

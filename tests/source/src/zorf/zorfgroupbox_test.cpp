@@ -4,6 +4,7 @@
 // title.
 
 #include "melixtest/productdevice.h"
+#include "melixtest/subscriptions.h"
 
 #include <MelixWidgets/melixbistateled.h>
 #include <MelixWidgets/melixcombobox.h>
@@ -54,7 +55,7 @@ protected:
         melix::integrateMelixObjects(box.get(), pool.get());
         box->show();
         for (int laser = 1; laser <= 4; ++laser)
-            ASSERT_TRUE(peer->waitForSubscription(selectionPath(laser), std::chrono::seconds(10))) << laser;
+            ASSERT_TRUE(melixtest::waitForSubscription(*peer, selectionPath(laser))) << laser;
     }
 
     static std::string selectionPath(int laser)
@@ -177,10 +178,9 @@ TEST_F(ZorfGroupBoxTest, TheLinkedLaserFollowsTheSelectionsInOrder)
         EXPECT_TRUE(ribbonStyle().contains(governor->laserColor(step.boundTo).name())) << index;
         if (step.shown) {
             // The controller serves the section's parameters of the linked head only.
-            EXPECT_TRUE(peer->waitForSubscription(laser.toStdString() + ":scan:enabled", std::chrono::seconds(10)))
-                << index;
+            EXPECT_TRUE(melixtest::waitForSubscription(*peer, laser.toStdString() + ":scan:enabled")) << index;
             const std::string other = step.boundTo == 1 ? "laser3:scan:enabled" : "laser1:scan:enabled";
-            EXPECT_TRUE(peer->waitForNoSubscription(other, std::chrono::seconds(10))) << index;
+            EXPECT_TRUE(melixtest::waitForNoSubscription(*peer, other)) << index;
         }
         ++index;
     }

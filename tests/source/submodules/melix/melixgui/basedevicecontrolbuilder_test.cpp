@@ -4,6 +4,7 @@
 // model changes.
 
 #include "frameworktestsupport.h"
+#include "melixtest/subscriptions.h"
 
 #include <MelixGui/basedevicecontrolbuilder.h>
 #include <MelixMain/melixsettings.h>
@@ -129,7 +130,7 @@ TEST_F(DeviceControlBuilder, BuildsTheSavedModelThenTheDevicesAndFollowsItsChang
     EXPECT_EQ(settings->value(LastModelKey).toString(), QStringLiteral("1:DL-PRO"));
 
     // The model is monitored every 100 ms.
-    ASSERT_TRUE(peer->waitForSubscription("system-model", 5s));
+    ASSERT_TRUE(melixtest::waitForSubscription(*peer, "system-model"));
     const std::vector<testpeer::Subscription> subscriptions = peer->subscriptions();
     const auto subscription =
         std::find_if(subscriptions.begin(), subscriptions.end(),

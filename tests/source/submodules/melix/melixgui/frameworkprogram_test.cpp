@@ -7,6 +7,7 @@
 // shut down in order when the window closes.
 
 #include "frameworktestsupport.h"
+#include "melixtest/subscriptions.h"
 
 #include <DeviceDescription/devicedescription.h>
 #include <MelixGui/basedevicecontrolbuilder.h>
@@ -214,7 +215,7 @@ TEST_F(FrameworkProgram, StartsConnectsLogsInAndBuildsForTheDevice)
     EXPECT_EQ(window->probe->values.last().toString(), QString::fromLatin1(Serial));
 
     // The device's model changes: the area is rebuilt and the model remembered.
-    ASSERT_TRUE(peer->waitForSubscription("system-model", 5s));
+    ASSERT_TRUE(melixtest::waitForSubscription(*peer, "system-model"));
     peer->setValue("system-model", frameworktest::quoted("0:PDH1 2:DL-SHG"));
     peer->push("system-model");
     ASSERT_TRUE(waitFor([&] { return builder->models.size() == 3; }));

@@ -15,6 +15,7 @@
 #include <MelixNexal/nexalcommand.h>
 
 #include "testpeer/modaldialoghelper.h"
+#include "melixtest/subscriptions.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -142,7 +143,7 @@ TEST_F(IntegrationHandler, ALaserFormFollowsStatesShowsValuesAndWrites)
     form.root.hide();
     ASSERT_TRUE(receivedOn(Line::Monitor, "(remove 'laser1:dl:cc:current-set)"));
     ASSERT_TRUE(receivedOn(Line::Monitor, "(remove 'laser1:dl:motor:position-set)"));
-    EXPECT_TRUE(peer->waitForNoSubscription("laser1:dl:cc:current-act", 5s));
+    EXPECT_TRUE(melixtest::waitForNoSubscription(*peer, "laser1:dl:cc:current-act"));
 
     // Losing the connection resets and disables the boxes.
     ASSERT_TRUE(disconnectSystem());
