@@ -7,6 +7,7 @@
 #include <MelixNexalModel/nexalmodeltreeview.h>
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QShowEvent>
 
@@ -147,6 +148,12 @@ void ParameterTabBuilder::rebuildModel()
     melix::NexalModel *previous = m_treeView->model();
     m_treeView->setModel(model);
     delete previous;
+}
+
+QSize ParameterTabBuilder::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(metrics.averageCharWidth() * 100, metrics.height() * 36).expandedTo(TabBuilderBase::sizeHint());
 }
 
 void ParameterTabBuilder::closeEvent(QCloseEvent *event)

@@ -6,12 +6,17 @@
 #include <DeviceControlBuilder/parametertabbuilder.h>
 #include <MelixNexal/nexalobject.h>
 #include <MelixNexalModel/nexalmodel.h>
+#include <MelixNexalModel/extendedtreeview.h>
 #include <MelixNexalModel/nexalmodeltreeview.h>
 #include <MelixNexalModel/nexalmodelstyleditemdelegate.h>
 #include <MelixWidgets/genericcommandargumentswidget.h>
 #include <MelixNexal/nexalcommand.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTreeView>
+#include <QTest>
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -217,3 +222,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, PasswordCommands,
                          ::testing::Values("change-password", "change-password-service"));
 
 } // namespace
+
+// Opened as a window with no saved size, the tab shows its columns' titles
+// and a good many rows instead of a tree view's small default.
+TEST_F(ParameterTab, AWindowWithoutASavedSizeOpensWithRoomForColumnsAndRows)
+{
+    connectToPeer();
+    ParameterTabBuilder tab(model("1:DL-SHG"));
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    const QTreeView *tree = tab.treeView()->treeView();
+    const QHeaderView *header = tree->header();
+    int columns = 0;
+    for (int section = 0; section < header->count(); ++section)
+        columns += header->sectionSizeHint(section);
+    EXPECT_GE(tree->viewport()->width(), columns);
+    // Qt opens a window at most two thirds of the screen high.
+    EXPECT_GE(tab.height(), tab.screen()->availableGeometry().height() / 2);
+}

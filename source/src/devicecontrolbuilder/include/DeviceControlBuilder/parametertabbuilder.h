@@ -37,6 +37,11 @@ public:
 
     NexalModelTreeView *treeView() const { return m_treeView; }
 
+    // Room for the tree's names, values and units side by side and a good
+    // many rows, at the tab's font; a window opened without a saved size
+    // starts there (and the screen keeper shrinks it on a small screen).
+    QSize sizeHint() const override;
+
     // The root paths for a model and level, in order, before they are looked
     // up in the object tree; empty for the whole tree.
     static QStringList rootPaths(const SystemModel &model, int userLevel, bool *wholeTree);
