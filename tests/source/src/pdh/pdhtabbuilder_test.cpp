@@ -73,8 +73,8 @@ TEST_F(PdhTest, TheObserverWatchesTheModelsHeadsAndClampsTheirValues)
     PdhSelectionObserver observer(pool.get(), model("0:PDH1 1:DL 3:DL"));
     QSignalSpy announced(&observer, &PdhSelectionObserver::laserPdhSelectionChanged);
     connectToPeer();
-    ASSERT_TRUE(peer->waitForSubscription(selectionPath(1, "pdh"), std::chrono::seconds(10)));
-    ASSERT_TRUE(peer->waitForSubscription(selectionPath(3, "pdh"), std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription(selectionPath(1, "pdh"), std::chrono::milliseconds(0)); }));
+    ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription(selectionPath(3, "pdh"), std::chrono::milliseconds(0)); }));
     for (const testpeer::Subscription &subscription : peer->subscriptions()) {
         EXPECT_NE(subscription.path, selectionPath(2, "pdh"));
         EXPECT_NE(subscription.path, selectionPath(4, "pdh"));
@@ -153,7 +153,7 @@ TEST_F(PdhChannelsTest, ChannelsFollowTheSelectionsOfBothBoards)
 {
     makeBoundTab("0:PDH1-PDH2 1:DL 2:DL 3:DL");
     for (int laser : {1, 2, 3})
-        ASSERT_TRUE(peer->waitForSubscription(selectionPath(laser, "pdh"), std::chrono::seconds(10)));
+        ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription(selectionPath(laser, "pdh"), std::chrono::milliseconds(0)); }));
 
     struct Step
     {
@@ -212,7 +212,7 @@ TEST_F(PdhChannelsTest, TheLockLevelLabelFollowsTheLinkedLasersZorfSelection)
     EXPECT_EQ(label->text(), QStringLiteral("Lock Level"));
 
     pushInt(selectionPath(1, "pdh"), 1);
-    ASSERT_TRUE(peer->waitForSubscription(selectionPath(1, "zorf"), std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription(selectionPath(1, "zorf"), std::chrono::milliseconds(0)); }));
     pushInt(selectionPath(1, "zorf"), 2);
     EXPECT_EQ(label->text(), QStringLiteral("Compensation Offset "));
     pushInt(selectionPath(1, "zorf"), 0);
@@ -221,8 +221,8 @@ TEST_F(PdhChannelsTest, TheLockLevelLabelFollowsTheLinkedLasersZorfSelection)
     // Relinked to laser 2: the label reads laser 2's selection only.
     pushInt(selectionPath(2, "pdh"), 1);
     EXPECT_EQ(first->linkedLaser(), 2);
-    ASSERT_TRUE(peer->waitForSubscription(selectionPath(2, "zorf"), std::chrono::seconds(10)));
-    EXPECT_TRUE(peer->waitForNoSubscription(selectionPath(1, "zorf"), std::chrono::seconds(10)));
+    ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription(selectionPath(2, "zorf"), std::chrono::milliseconds(0)); }));
+    EXPECT_TRUE(waitFor([&] { return peer->waitForNoSubscription(selectionPath(1, "zorf"), std::chrono::milliseconds(0)); }));
     pushInt(selectionPath(2, "zorf"), 1);
     EXPECT_EQ(label->text(), QStringLiteral("Compensation Offset "));
     // Laser 1's selection, read once more since nothing watches it now.

@@ -338,8 +338,8 @@ TEST_F(ScopeEngines, ANewModelRebindsTheHeads)
     ASSERT_TRUE(setUpHeads(fourHeads, {4}));
     ASSERT_TRUE(setUpHeads("1:DL 2:DL", {}));
     ASSERT_EQ(control->entries().keys(), (QList<LaserIndex>{1, 2}));
-    EXPECT_TRUE(peer->waitForNoSubscription("laser4:daq-connected", std::chrono::seconds(10)));
-    EXPECT_TRUE(peer->waitForSubscription("laser2:daq-connected", std::chrono::seconds(10)));
+    EXPECT_TRUE(waitFor([&] { return peer->waitForNoSubscription("laser4:daq-connected", std::chrono::milliseconds(0)); }));
+    EXPECT_TRUE(waitFor([&] { return peer->waitForSubscription("laser2:daq-connected", std::chrono::milliseconds(0)); }));
 
     // Head 4 left the model: its updates no longer make an entry.
     auto *head4 = find<melix::NexalBoolParameter>(QStringLiteral("laser4:daq-connected"));

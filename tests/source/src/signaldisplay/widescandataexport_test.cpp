@@ -166,7 +166,7 @@ protected:
         ASSERT_TRUE(helper.done());
         ASSERT_EQ(QDir(exporter->autosaveDirectory()), QDir(folder));
         ASSERT_TRUE(autosave.isChecked());
-        ASSERT_TRUE(peer->waitForSubscription(recorderState, std::chrono::milliseconds(10000)));
+        ASSERT_TRUE(waitFor([&] { return peer->waitForSubscription(recorderState, std::chrono::milliseconds(0)); }));
     }
 
     static int openExportDialogs()
