@@ -32,6 +32,7 @@
 // the device (the integration handler), all at once: what a laser window
 // cost in one block before it made its tabs one per pass.
 
+#include "benchwait.h"
 #include "programbenchmain.h"
 #include "stallprobe.h"
 
@@ -93,17 +94,10 @@ const QString HeadOptions = QStringLiteral("DL-TA-SHG-FHG-servo-smc");
 const QString FourHeads = QStringLiteral("1:%1 2:%1 3:%1 4:%1 0:ZORF1-PDH1-PFD1").arg(HeadOptions);
 const QString OneHead = QStringLiteral("1:DL");
 
-// Runs the event loop until the condition holds; false at the deadline.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = DeadlineMs)
+// Waits up to the benchmark's deadline.
+bool waitFor(const std::function<bool()> &condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return ::waitFor(condition, DeadlineMs);
 }
 
 // Runs the event loop for a while, so that timers and paints of a build finish.

@@ -19,6 +19,7 @@
 // value alone (NexalImplHelper::variantFromDValue), as the delivery of every
 // result makes it, and a receiver's look at what a label shows of it.
 
+#include "benchwait.h"
 #include "stallprobe.h"
 
 #include <MelixMain/showntext.h>
@@ -53,17 +54,10 @@ const char *const description = "<system name=\"bench\"><module>"
 
 constexpr int DeadlineMs = 120000;
 
-// Runs the event loop until the condition holds; false at the deadline.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = DeadlineMs)
+// Waits up to the benchmark's deadline.
+bool waitFor(const std::function<bool()> &condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return ::waitFor(condition, DeadlineMs);
 }
 
 using Record = void (melix::NexalParameter::*)(QVariant, QDateTime, melix::NexalRequestError,

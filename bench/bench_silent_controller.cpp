@@ -26,6 +26,7 @@
 // which holds the end of the device system and its SDK system; target: the
 // program ends within 2 s of its window's close.
 
+#include "benchwait.h"
 #include "programbenchmain.h"
 #include "stallprobe.h"
 
@@ -64,17 +65,10 @@ using namespace std::chrono_literals;
 
 constexpr int DeadlineMs = 120000;
 
-// Runs the event loop until the condition holds; false at the deadline.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = DeadlineMs)
+// Waits up to the benchmark's deadline.
+bool waitFor(const std::function<bool()> &condition)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return ::waitFor(condition, DeadlineMs);
 }
 
 // Answers every message box that shows, so that none stays open.
