@@ -86,7 +86,14 @@ TEST_F(WindowNameUpdaterTest, AHugeNameIsShownCutWhileTheParameterKeepsIt)
     pushString("laser1:label", huge);
     // The updater may hear the value after the spy of pushString does.
     ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserHeadLabel(1) == shown; }, 5000));
-    EXPECT_EQ(headId.last().at(1).toString(), shown);
+    // The last identifier of laser 1: the connection's reads may still
+    // announce the other heads' identifiers.
+    QString laserOneId;
+    for (const QList<QVariant> &arguments : headId) {
+        if (arguments.at(0).value<LaserIndex>().value() == 1)
+            laserOneId = arguments.at(1).toString();
+    }
+    EXPECT_EQ(laserOneId, shown);
     pushString("system-label", huge);
     ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserControllerLabel() == shown; }, 5000));
     EXPECT_EQ(controllerId.last().at(0).toString(), shown);
