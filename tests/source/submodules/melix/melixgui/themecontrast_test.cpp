@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,8 +85,7 @@ std::string describe(const QColor &colour)
     return colour.name().toStdString();
 }
 
-// The ratios reach 4.5:1 unless a case says which lower figure is the best
-// its colour can reach next to the other colours of its view.
+// Every ratio reaches 4.5:1.
 constexpr double Required = 4.5;
 
 struct Measurement
@@ -412,7 +412,6 @@ struct LineCase
     std::string name;
     QColor text;
     QColor background;
-    double required;
 };
 
 std::string checkLines(const std::vector<LineCase> &lines)
@@ -425,8 +424,8 @@ std::string checkLines(const std::vector<LineCase> &lines)
         m.ratio = contrast(line.text, line.background);
         if (!line.text.isValid())
             m.problem = "no line was drawn";
-        if (!m.problem.empty() || m.ratio < line.required)
-            failures += report(line.name, m, line.required) + "\n";
+        if (!m.problem.empty() || m.ratio < Required)
+            failures += report(line.name, m, Required) + "\n";
     }
     return failures;
 }
@@ -465,7 +464,7 @@ TEST_P(ThemeContrast, CommunicationDisplaySentAndReceivedTextReads)
             lines.push_back({std::string(GetParam().name) + " sheet: communication display "
                                  + viewName + " " + kinds[index] + " line",
                              block.begin().fragment().charFormat().foreground().color(),
-                             lineBackground(view, image, block), Required});
+                             lineBackground(view, image, block)});
         }
         EXPECT_EQ(index, 2) << viewName;
     }
@@ -483,9 +482,15 @@ TEST_P(ThemeContrast, LogDisplayLevelColoursRead)
     dispatcher.addHandler(display.get());
     display->resize(600, 300);
 
-    const char *levels[] = {"Debug", "Info", "Warning", "Error", "Fatal Error"};
-    for (int level = 0; level < 5; ++level)
-        melix::LogMessage(level).setText(QStringLiteral("line")).publish(&dispatcher);
+    // Each error line is followed by a line of another level: a line lies
+    // on its own level's background, not on the one before it.
+    const struct
+    {
+        int level;
+        const char *name;
+    } published[] = {{3, "Error"}, {0, "Debug"}, {4, "Fatal Error"}, {1, "Info"}, {2, "Warning"}};
+    for (const auto &line : published)
+        melix::LogMessage(line.level).setText(QStringLiteral("line")).publish(&dispatcher);
     const QImage image = picture(display.get());
 
     std::vector<LineCase> lines;
@@ -493,15 +498,10 @@ TEST_P(ThemeContrast, LogDisplayLevelColoursRead)
     for (QTextBlock block = display->textEdit->document()->begin(); block.isValid();
          block = block.next(), ++index) {
         ASSERT_LT(index, 5);
-        // Errors are shown in pure red, whose contrast with white, the
-        // lightest background, is 4.0:1; the light background the other
-        // levels' dark colours need is as light as it can be for them.
-        const bool red = index >= 3;
-        lines.push_back({std::string(GetParam().name) + " sheet: log display " + levels[index]
-                             + " line",
+        lines.push_back({std::string(GetParam().name) + " sheet: log display "
+                             + published[index].name + " line",
                          block.begin().fragment().charFormat().foreground().color(),
-                         lineBackground(display->textEdit, image, block),
-                         red ? contrast(Qt::red, Qt::white) : Required});
+                         lineBackground(display->textEdit, image, block)});
     }
     EXPECT_EQ(index, 5);
     const std::string failures = checkLines(lines);
@@ -569,7 +569,7 @@ TEST_P(ThemeContrast, MemoryDepthWarningReads)
     const QRect rect(warning->mapTo(dialog, QPoint(0, 0)), warning->size());
     const std::string failures = checkLines(
         {{std::string(GetParam().name) + " sheet: memory-depth warning", QColor(Qt::red),
-          dominantColour(image, rect), Required}});
+          dominantColour(image, rect)}});
     EXPECT_TRUE(failures.empty()) << failures;
 }
 
@@ -592,15 +592,12 @@ TEST_P(ThemeContrast, ParameterTreeKindsRead)
     {
         const char *name;
         QColor colour;
-        double required;
         QModelIndex index;
     };
     std::vector<Kind> kinds = {
-        {"parameter", QColor(Qt::darkBlue), Required, {}},
-        // RGB (180, 100, 0) reaches 4.41:1 against white, the most any
-        // background that also suits the tree's other colours can give it.
-        {"command", QColor(180, 100, 0), contrast(QColor(180, 100, 0), Qt::white), {}},
-        {"node", QColor(80, 80, 80), Required, {}},
+        {"parameter", QColor(Qt::darkBlue), {}},
+        {"command", QColor(180, 100, 0), {}},
+        {"node", QColor(80, 80, 80), {}},
     };
     std::function<void(const QModelIndex &)> visit = [&](const QModelIndex &parent) {
         for (int row = 0; row < model->rowCount(parent); ++row) {
@@ -614,27 +611,45 @@ TEST_P(ThemeContrast, ParameterTreeKindsRead)
     };
     visit(QModelIndex());
 
+    enum class RowState { Plain, Hovered, Selected };
+    std::map<std::string, QImage> plainRows;
+    const char *stateNames[] = {"", "hovered ", "selected "};
     std::vector<LineCase> lines;
-    for (bool selected : {false, true}) {
+    for (RowState state : {RowState::Plain, RowState::Hovered, RowState::Selected}) {
         for (const Kind &kind : kinds) {
             ASSERT_TRUE(kind.index.isValid()) << "no " << kind.name << " in the tree";
+            const std::string name = std::string(GetParam().name) + " sheet: parameter tree "
+                                     + stateNames[int(state)] + kind.name + " row";
             tree->scrollTo(kind.index);
             tree->clearSelection();
-            if (selected)
+            if (state == RowState::Selected)
                 tree->selectionModel()->select(kind.index, QItemSelectionModel::Select
                                                                | QItemSelectionModel::Rows);
-            // Away from the pointer: no row is hovered.
+            // The pointer is over the row where a case says so, else away
+            // from the view.
+            if (state == RowState::Hovered) {
+                QHoverEvent hover(QEvent::HoverMove, tree->visualRect(kind.index).center(),
+                                  QPoint(-1, -1));
+                QCoreApplication::sendEvent(tree->viewport(), &hover);
+            } else {
+                QHoverEvent leave(QEvent::HoverLeave, QPoint(-1, -1), QPoint(-1, -1));
+                QCoreApplication::sendEvent(tree->viewport(), &leave);
+            }
             const QImage image = picture(&view);
             QRect row;
             for (int column = 0; column < model->columnCount(kind.index.parent()); ++column)
                 row |= tree->visualRect(kind.index.sibling(kind.index.row(), column));
             const QRect rowRect = row.translated(tree->viewport()->mapTo(&view, QPoint(0, 0)));
-            const QColor text =
-                selected ? tree->palette().color(QPalette::HighlightedText) : kind.colour;
-            lines.push_back({std::string(GetParam().name) + " sheet: parameter tree "
-                                 + (selected ? "selected " : "") + kind.name + " row",
-                             text, dominantColour(image, rowRect),
-                             selected ? Required : kind.required});
+            const QColor text = state == RowState::Selected
+                                    ? tree->palette().color(QPalette::HighlightedText)
+                                    : kind.colour;
+            lines.push_back({name, text, dominantColour(image, rowRect)});
+            if (state == RowState::Plain) {
+                plainRows[kind.name] = image.copy(rowRect);
+            } else if (state == RowState::Hovered) {
+                // The pointer shows on the row.
+                EXPECT_NE(image.copy(rowRect), plainRows[kind.name]) << name;
+            }
         }
     }
     const std::string failures = checkLines(lines);
