@@ -2,8 +2,9 @@
 // widgets drawn offscreen: every text colour of its own that the program gives
 // a text (parameter tree, communication display, log display, error indicator,
 // connect instructions, memory-depth warning) and every enabled and disabled
-// widget state reaches a contrast ratio of at least 4.5:1 against the
-// background it is drawn on (relative luminance and contrast ratio as WCAG 2.x
+// widget state, and the axis titles drawn in their curves' default colours,
+// reach a contrast ratio of at least 4.5:1 against the background they are
+// drawn on (relative luminance and contrast ratio as WCAG 2.x
 // defines them).
 
 #include "frameworktestsupport.h"
@@ -20,14 +21,17 @@
 #include <MelixNexalModel/nexalmodel.h>
 #include <MelixNexalModel/nexalmodelstyleditemdelegate.h>
 #include <MelixNexalModel/nexalmodeltreeview.h>
+#include <MelixPlot/linkedaxisadapter.h>
 #include <MelixPlot/melixplot.h>
 #include <MelixPlot/memorydepthdialog.h>
+#include <MelixPlot/readableaxistitle.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFont>
 #include <QGroupBox>
 #include <QHoverEvent>
 #include <QImage>
@@ -46,6 +50,9 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
 
 #include <gtest/gtest.h>
 
@@ -571,6 +578,90 @@ TEST_P(ThemeContrast, MemoryDepthWarningReads)
         {{std::string(GetParam().name) + " sheet: memory-depth warning", QColor(Qt::red),
           dominantColour(image, rect)}});
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+TEST_P(ThemeContrast, AxisTitlesInCurveColoursRead)
+{
+    // The y axis titles that take the colour of their curve, in the curves'
+    // default colours: the signal displays' channels (the ordinary, FHG and
+    // SHG displays' channel 1 and every display's channel 2), the Bode
+    // plots' and the lock wizard's curves (red and blue), the SMC diagrams'
+    // curves (the same red and blue, in their bold 20 px titles).
+    enum class Path { AxisColour, LinkedCurve, CurveRecoloured, BoldTitle };
+    const struct
+    {
+        const char *name;
+        QColor colour;
+        Path path;
+        QColor first; // the curve's colour before it is recoloured
+    } cases[] = {
+        {"signal display channel 1", QColor(0xf2, 0xc2, 0x30), Path::AxisColour, {}},
+        {"FHG signal display channel 1", QColor(0xb4, 0x8c, 0xf0), Path::AxisColour, {}},
+        {"SHG signal display channel 1", QColor(0x5f, 0xd3, 0x5f), Path::AxisColour, {}},
+        {"signal display channel 2", QColor(0x3f, 0xb8, 0xe0), Path::AxisColour, {}},
+        {"Bode plot red curve", QColor(180, 0, 60), Path::LinkedCurve, {}},
+        {"Bode plot blue curve", QColor(0, 100, 255), Path::LinkedCurve, {}},
+        {"Bode plot curve recoloured red", QColor(180, 0, 60), Path::CurveRecoloured, Qt::white},
+        {"Bode plot curve recoloured blue", QColor(0, 100, 255), Path::CurveRecoloured,
+         QColor(180, 0, 60)},
+        // A backing the colour no longer needs goes with the old colour.
+        {"Bode plot curve recoloured from red to white", QColor(Qt::white), Path::CurveRecoloured,
+         QColor(180, 0, 60)},
+        {"SMC diagram red curve", QColor(180, 0, 60), Path::BoldTitle, {}},
+        {"SMC diagram blue curve", QColor(0, 100, 255), Path::BoldTitle, {}},
+    };
+    const auto render = [](Path path, const QColor &colour, const QColor &first,
+                           const QString &text, QRect *titleRect) {
+        QWidget window;
+        window.resize(420, 320);
+        auto *plot = new MelixPlot;
+        (new QVBoxLayout(&window))->addWidget(plot);
+        QwtText title(text, QwtText::PlainText);
+        if (path == Path::BoldTitle) {
+            QFont font = title.font();
+            font.setWeight(63);
+            font.setPixelSize(20);
+            title.setFont(font);
+        }
+        plot->setAxisTitle(QwtPlot::yLeft, title);
+        switch (path) {
+        case Path::AxisColour:
+            melix::setAxisTitleColor(plot, QwtPlot::yLeft, colour);
+            break;
+        case Path::LinkedCurve:
+            (new LinkedAxisAdapter)->attachToPlot(plot, QwtPlot::xBottom, QwtPlot::yLeft, colour,
+                                                  nullptr);
+            break;
+        case Path::CurveRecoloured: {
+            auto *adapter = new LinkedAxisAdapter;
+            adapter->attachToPlot(plot, QwtPlot::xBottom, QwtPlot::yLeft, first, nullptr);
+            adapter->setLineColor(colour, false);
+            break;
+        }
+        case Path::BoldTitle:
+            title.setColor(colour);
+            plot->setAxisTitle(QwtPlot::yLeft,
+                               melix::withReadableBacking(title, melix::axisTitleBackground(plot)));
+            break;
+        }
+        const QImage image = picture(&window);
+        QWidget *axis = plot->axisWidget(QwtPlot::yLeft);
+        *titleRect = QRect(axis->mapTo(&window, QPoint(0, 0)), axis->size());
+        return image;
+    };
+    for (const auto &c : cases) {
+        const std::string name = std::string(GetParam().name) + " sheet: " + c.name + " axis title";
+        QRect emptyRect;
+        QRect textRect;
+        // Blanks keep the title's room and backing; the blocks are the text.
+        const QImage empty = render(c.path, c.colour, c.first, QStringLiteral("  "), &emptyRect);
+        const QImage withText = render(c.path, c.colour, c.first, Blocks, &textRect);
+        ASSERT_EQ(emptyRect, textRect) << name;
+        const Measurement m = measureText(empty, withText, textRect);
+        // The title keeps its curve's colour; what lies under it reads.
+        EXPECT_EQ(describe(m.text), describe(c.colour)) << name;
+        EXPECT_TRUE(m.problem.empty() && m.ratio >= Required) << report(name, m, Required);
+    }
 }
 
 TEST_P(ThemeContrast, ParameterTreeKindsRead)
