@@ -89,6 +89,37 @@ private:
     const int m_width;
 };
 
+// The wizard is at least 1104 px wide, and wider where its page column and
+// the display beside it need more at the user's font: a minimum width set on
+// the window alone would win over its layout and squeeze the display's
+// buttons and labels.
+class WindowWidthKeeper : public QObject
+{
+public:
+    WindowWidthKeeper(QWidget *window, int width)
+        : QObject(window)
+        , m_width(width)
+    {
+        window->setMinimumWidth(width);
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            auto *window = static_cast<QWidget *>(watched);
+            const int needed = window->layout() ? window->layout()->totalMinimumSize().width() : 0;
+            const int width = std::max(m_width, needed);
+            if (window->minimumWidth() != width)
+                window->setMinimumWidth(width);
+        }
+        return false;
+    }
+
+private:
+    const int m_width;
+};
+
 
 const QString FactorySettingsPath = QStringLiteral(":/config/lock_wizard_signal_display_factory_settings.ini");
 const QString MonitorSettingsGroup = QStringLiteral("lock_wizard_signal_display_settings");
@@ -152,7 +183,7 @@ LockWizard::~LockWizard()
 void LockWizard::buildWindow()
 {
     setWindowTitle(QStringLiteral("Lock Wizard"));
-    setMinimumWidth(1104);
+    new WindowWidthKeeper(this, 1104);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 
 #include <MelixPlot/melixplot.h>
 #include <MelixPlot/melixqwtsmoothautoscaleengine.h>
+#include <MelixPlot/readableaxistitle.h>
 
 #include <QPixmap>
 
@@ -250,9 +251,7 @@ void QuorixMonitor::channel1CurveColorChanged(QColor color)
     QPixmap swatch(16, 16);
     swatch.fill(color);
     m_channel1Swatch->setPixmap(swatch);
-    QwtText title = plot()->axisTitle(QwtPlot::yLeft);
-    title.setColor(color);
-    plot()->setAxisTitle(QwtPlot::yLeft, title);
+    melix::setAxisTitleColor(plot(), QwtPlot::yLeft, color);
 }
 
 void QuorixMonitor::channel2CurveColorChanged(QColor color)
@@ -263,9 +262,7 @@ void QuorixMonitor::channel2CurveColorChanged(QColor color)
     QPixmap swatch(16, 16);
     swatch.fill(color);
     m_channel2Swatch->setPixmap(swatch);
-    QwtText title = plot()->axisTitle(QwtPlot::yRight);
-    title.setColor(color);
-    plot()->setAxisTitle(QwtPlot::yRight, title);
+    melix::setAxisTitleColor(plot(), QwtPlot::yRight, color);
 }
 
 // ---- The signals of the channels ----

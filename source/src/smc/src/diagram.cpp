@@ -5,6 +5,7 @@
 #include <MelixPlot/melixqwtlinearscaleengine.h>
 #include <MelixPlot/melixqwtplotadapter.h>
 #include <MelixPlot/melixqwtplotcurveadapter.h>
+#include <MelixPlot/readableaxistitle.h>
 #include <SignalDisplay/quorixsetpointlineplotitem.h>
 
 #include <QAction>
@@ -129,7 +130,8 @@ void Diagram::setupAxis(int axis, const QString &title, const QColor &colour, in
     engine->setAttribute(QwtScaleEngine::Floating, true);
     engine->setMode(rangeMode);
     m_plot->setAxisScaleEngine(axis, engine);
-    m_plot->setAxisTitle(axis, titleText(title, colour));
+    m_plot->setAxisTitle(axis, melix::withReadableBacking(titleText(title, colour),
+                                                          melix::axisTitleBackground(m_plot)));
 }
 
 void Diagram::placeSetpointItems()
@@ -202,7 +204,9 @@ void Diagram::_refreshAxisTitles()
             continue;
         const QColor colour = side.curve->colour();
         side.curve->setColour(colour);
-        m_plot->setAxisTitle(side.axis, titleText(side.curve->title(), colour));
+        m_plot->setAxisTitle(side.axis,
+                             melix::withReadableBacking(titleText(side.curve->title(), colour),
+                                                        melix::axisTitleBackground(m_plot)));
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 SmcCockpit::SmcCockpit(SmcWidget *parent)
     : Cockpit(parent)
     , m_smcWidget(parent)
@@ -29,12 +31,21 @@ QWidget *SmcCockpit::createContentWidget()
     layout->setSpacing(2);
     content->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
 
-    layout->addWidget(createSmcControlGroup(content));
-    layout->addWidget(createSmcConfigGroup(content));
-    layout->addWidget(createPositionControlGroup(content));
-    layout->addWidget(createScanControlGroup(content));
-    layout->addWidget(createPidControlGroup(content));
-    layout->addWidget(createOptionsGroup(content));
+    const QList<QWidget *> groups = {createSmcControlGroup(content), createSmcConfigGroup(content),
+                                     createPositionControlGroup(content),
+                                     createScanControlGroup(content), createPidControlGroup(content),
+                                     createOptionsGroup(content)};
+    // The groups of the column share one width: the widest that any of them
+    // is allowed or needs.
+    int width = 0;
+    for (QWidget *group : groups) {
+        const int allowed = group->maximumWidth() < QWIDGETSIZE_MAX ? group->maximumWidth() : 0;
+        width = std::max({width, allowed, group->minimumSizeHint().width()});
+    }
+    for (QWidget *group : groups) {
+        group->setMaximumWidth(width);
+        layout->addWidget(group);
+    }
     layout->addItem(createVerticalSpacer());
     return content;
 }

@@ -213,6 +213,26 @@ TEST_F(SmcWindowTest, OptionsShowAndHideTheDiagrams)
     }
 }
 
+TEST_F(SmcWindowTest, TheCockpitsGroupsShareOneWidthThatHoldsEach)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    // The groups of the column: the group boxes beside the "Options" group.
+    QWidget *column = nullptr;
+    for (QGroupBox *group : view->cockpit()->findChildren<QGroupBox *>()) {
+        if (group->title() == QStringLiteral("Options"))
+            column = group->parentWidget();
+    }
+    ASSERT_NE(column, nullptr);
+    const QList<QGroupBox *> groups =
+        column->findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(groups.size(), 6);
+    for (QGroupBox *group : groups) {
+        EXPECT_EQ(group->width(), groups.first()->width())
+            << group->title().toStdString() << " beside " << groups.first()->title().toStdString();
+        EXPECT_GE(group->width(), group->minimumSizeHint().width()) << group->title().toStdString();
+    }
+}
+
 TEST_F(SmcWindowTest, HidingEndsTheViewsSubscriptionsButNotTheCurves)
 {
     ASSERT_NO_FATAL_FAILURE(openWindow());

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -75,6 +76,11 @@ void LogDisplayWidgetLogMessageHandler::init()
     levelColors.insert(LogMessage::Warning, QColor(Qt::darkRed));
     levelColors.insert(LogMessage::Error, QColor(Qt::red));
     levelColors.insert(LogMessage::FatalError, QColor(Qt::red));
+    // Pure red reads at 4.0:1 on the view's white: errors lie on a band of
+    // near-black, which gives it 4.7:1.
+    const QColor errorBand(0x11, 0x11, 0x11);
+    levelBackgrounds.insert(LogMessage::Error, errorBand);
+    levelBackgrounds.insert(LogMessage::FatalError, errorBand);
 }
 
 void LogDisplayWidgetLogMessageHandler::addDebugLevel(bool select)
@@ -98,10 +104,18 @@ void LogDisplayWidgetLogMessageHandler::handle(LogMessage &record)
 
     QTextCharFormat format = textEdit->currentCharFormat();
     format.setForeground(color);
+    // Every line sets its own band, or none: a new line would copy the one
+    // before it.
+    QTextBlockFormat line;
+    const QColor band = levelBackgrounds.value(record.level());
+    if (band.isValid())
+        line.setBackground(band);
     QTextCursor cursor(textEdit->document());
     cursor.movePosition(QTextCursor::End);
-    if (!textEdit->document()->isEmpty())
-        cursor.insertBlock();
+    if (textEdit->document()->isEmpty())
+        cursor.setBlockFormat(line);
+    else
+        cursor.insertBlock(line);
     cursor.insertText(formatter()->format(record), format);
 }
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -32,6 +33,41 @@ namespace {
 QStyle *styleFor(const QStyleOptionViewItem &option)
 {
     return option.widget ? option.widget->style() : QApplication::style();
+}
+
+// A command's text colour, RGB (180, 100, 0), reads at 4.5:1 only on a
+// background of a relative luminance below 0.003: its rows lie on black,
+// which gives it 4.76:1, inside the tree's light pane.
+const QColor kCommandRowBackground(0, 0, 0);
+// The pointer over a command row draws a frame around its black band.
+const QColor kCommandRowHoverFrame(0x88, 0x88, 0x88);
+
+bool isCommandRow(const QModelIndex &index)
+{
+    NexalObject *object = NexalModel::nexalObjectOf(index);
+    return object && object->objectKind() == NexalObjectKindCommand;
+}
+
+// The band of an unselected command row's cell, framed while the pointer is
+// over the row; the view's own hover fill would take the band away.
+void paintCommandBand(QPainter *painter, QStyleOptionViewItem *option, const QModelIndex &index)
+{
+    const bool hovered = option->state & QStyle::State_MouseOver;
+    option->state &= ~QStyle::State_MouseOver;
+    painter->fillRect(option->rect, kCommandRowBackground);
+    if (!hovered)
+        return;
+    const QRect r = option->rect;
+    painter->save();
+    painter->setPen(QPen(kCommandRowHoverFrame, 0));
+    painter->drawLine(r.topLeft(), r.topRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    // The frame closes at the row's ends: the first and the last column.
+    if (index.column() == 0)
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+    if (index.column() == index.model()->columnCount(index.parent()) - 1)
+        painter->drawLine(r.topRight(), r.bottomRight());
+    painter->restore();
 }
 
 } // namespace
@@ -91,6 +127,12 @@ int NexalModelStyledItemDelegate::dataCellKind(const QModelIndex &index)
 void NexalModelStyledItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                          const QModelIndex &index) const
 {
+    if (isCommandRow(index) && !(option.state & QStyle::State_Selected)) {
+        QStyleOptionViewItem banded = option;
+        paintCommandBand(painter, &banded, index);
+        QStyledItemDelegate::paint(painter, banded, index);
+        return;
+    }
     switch (dataCellKind(index)) {
     case NexalObjectKindBoolParameter: {
         QStyleOptionViewItem itemOption = option;

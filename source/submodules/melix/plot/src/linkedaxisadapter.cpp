@@ -1,6 +1,7 @@
 #include "MelixPlot/linkedaxisadapter.h"
 
 #include "MelixPlot/melixqwtplotgridadapter.h"
+#include "MelixPlot/readableaxistitle.h"
 
 #include <QPointer>
 #include <QSettings>
@@ -52,9 +53,7 @@ void LinkedAxisAdapter::attachToPlot(QwtPlot *plot, int xAxis, int yAxis, const 
             [guardedPlot, yAxis](const QColor &newColor) {
                 if (!guardedPlot)
                     return;
-                QwtText title = guardedPlot->axisTitle(yAxis);
-                title.setColor(newColor);
-                guardedPlot->setAxisTitle(yAxis, title);
+                melix::setAxisTitleColor(guardedPlot, yAxis, newColor);
             });
 
     setCurvePen(QPen(color, 0, Qt::SolidLine), false);
@@ -64,9 +63,7 @@ void LinkedAxisAdapter::attachToPlot(QwtPlot *plot, int xAxis, int yAxis, const 
         loadSettings();
     }
 
-    QwtText title = plot->axisTitle(yAxis);
-    title.setColor(linkedCurve->pen().color());
-    plot->setAxisTitle(yAxis, title);
+    melix::setAxisTitleColor(plot, yAxis, linkedCurve->pen().color());
 }
 
 void LinkedAxisAdapter::addGrid(QSettings *settings)

@@ -2,7 +2,8 @@
 // model, a four-head model with Zorf, PDH and PFD boards and a DPSS head, at
 // the internal user level and the default font, every tool window, every tab
 // of its tab widgets, the laser configuration and every page of the lock
-// wizard are looked at. No label, button, check box or group-box title shows
+// wizard (at the wizard's size and at the smallest size it allows) are
+// looked at. No label, button, check box or group-box title shows
 // a text wider (or, wrapped, taller) than the room it has, and no two visible
 // sibling widgets overlap.
 
@@ -421,12 +422,18 @@ void walk(LayoutInspector &inspector, QWidget *root, QWidget *window)
     }
 }
 
-// Shows each page of a stack in turn and looks at it.
-void walkStack(LayoutInspector &inspector, QStackedWidget *stack, QWidget *window, int first = 0)
+// Shows each page of a stack in turn and looks at it; with smallest, in a
+// window brought to the smallest size it allows with that page.
+void walkStack(LayoutInspector &inspector, QStackedWidget *stack, QWidget *window, int first = 0,
+               bool smallest = false)
 {
     const int shown = stack->currentIndex();
     for (int index = first; index < stack->count(); ++index) {
         stack->setCurrentIndex(index);
+        if (smallest) {
+            ASSERT_NO_FATAL_FAILURE(settle());
+            window->resize(window->minimumSize());
+        }
         ASSERT_NO_FATAL_FAILURE(walk(inspector, stack->widget(index), window));
     }
     stack->setCurrentIndex(shown);
@@ -465,6 +472,9 @@ protected:
             return;
         ASSERT_NO_FATAL_FAILURE(walkStack(inspector, wizard->pagesStack(), wizard, 2));
         ASSERT_NO_FATAL_FAILURE(walkStack(inspector, wizard->displayArea(), wizard));
+        // Again, each page and each display in a wizard as small as it can be.
+        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, wizard->pagesStack(), wizard, 2, true));
+        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, wizard->displayArea(), wizard, 0, true));
         ++wizardsWalked;
     }
 

@@ -2,8 +2,9 @@
 // widgets drawn offscreen: every text colour of its own that the program gives
 // a text (parameter tree, communication display, log display, error indicator,
 // connect instructions, memory-depth warning) and every enabled and disabled
-// widget state reaches a contrast ratio of at least 4.5:1 against the
-// background it is drawn on (relative luminance and contrast ratio as WCAG 2.x
+// widget state, and the axis titles drawn in their curves' default colours,
+// reach a contrast ratio of at least 4.5:1 against the background they are
+// drawn on (relative luminance and contrast ratio as WCAG 2.x
 // defines them).
 
 #include "frameworktestsupport.h"
@@ -20,15 +21,19 @@
 #include <MelixNexalModel/nexalmodel.h>
 #include <MelixNexalModel/nexalmodelstyleditemdelegate.h>
 #include <MelixNexalModel/nexalmodeltreeview.h>
+#include <MelixPlot/linkedaxisadapter.h>
 #include <MelixPlot/melixplot.h>
 #include <MelixPlot/memorydepthdialog.h>
+#include <MelixPlot/readableaxistitle.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFont>
 #include <QGroupBox>
+#include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +50,9 @@
 #include <QTextEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
 
 #include <gtest/gtest.h>
 
@@ -84,8 +92,7 @@ std::string describe(const QColor &colour)
     return colour.name().toStdString();
 }
 
-// The ratios reach 4.5:1 unless a case says which lower figure is the best
-// its colour can reach next to the other colours of its view.
+// Every ratio reaches 4.5:1.
 constexpr double Required = 4.5;
 
 struct Measurement
@@ -412,7 +419,6 @@ struct LineCase
     std::string name;
     QColor text;
     QColor background;
-    double required;
 };
 
 std::string checkLines(const std::vector<LineCase> &lines)
@@ -425,8 +431,8 @@ std::string checkLines(const std::vector<LineCase> &lines)
         m.ratio = contrast(line.text, line.background);
         if (!line.text.isValid())
             m.problem = "no line was drawn";
-        if (!m.problem.empty() || m.ratio < line.required)
-            failures += report(line.name, m, line.required) + "\n";
+        if (!m.problem.empty() || m.ratio < Required)
+            failures += report(line.name, m, Required) + "\n";
     }
     return failures;
 }
@@ -465,7 +471,7 @@ TEST_P(ThemeContrast, CommunicationDisplaySentAndReceivedTextReads)
             lines.push_back({std::string(GetParam().name) + " sheet: communication display "
                                  + viewName + " " + kinds[index] + " line",
                              block.begin().fragment().charFormat().foreground().color(),
-                             lineBackground(view, image, block), Required});
+                             lineBackground(view, image, block)});
         }
         EXPECT_EQ(index, 2) << viewName;
     }
@@ -483,9 +489,15 @@ TEST_P(ThemeContrast, LogDisplayLevelColoursRead)
     dispatcher.addHandler(display.get());
     display->resize(600, 300);
 
-    const char *levels[] = {"Debug", "Info", "Warning", "Error", "Fatal Error"};
-    for (int level = 0; level < 5; ++level)
-        melix::LogMessage(level).setText(QStringLiteral("line")).publish(&dispatcher);
+    // Each error line is followed by a line of another level: a line lies
+    // on its own level's background, not on the one before it.
+    const struct
+    {
+        int level;
+        const char *name;
+    } published[] = {{3, "Error"}, {0, "Debug"}, {4, "Fatal Error"}, {1, "Info"}, {2, "Warning"}};
+    for (const auto &line : published)
+        melix::LogMessage(line.level).setText(QStringLiteral("line")).publish(&dispatcher);
     const QImage image = picture(display.get());
 
     std::vector<LineCase> lines;
@@ -493,15 +505,10 @@ TEST_P(ThemeContrast, LogDisplayLevelColoursRead)
     for (QTextBlock block = display->textEdit->document()->begin(); block.isValid();
          block = block.next(), ++index) {
         ASSERT_LT(index, 5);
-        // Errors are shown in pure red, whose contrast with white, the
-        // lightest background, is 4.0:1; the light background the other
-        // levels' dark colours need is as light as it can be for them.
-        const bool red = index >= 3;
-        lines.push_back({std::string(GetParam().name) + " sheet: log display " + levels[index]
-                             + " line",
+        lines.push_back({std::string(GetParam().name) + " sheet: log display "
+                             + published[index].name + " line",
                          block.begin().fragment().charFormat().foreground().color(),
-                         lineBackground(display->textEdit, image, block),
-                         red ? contrast(Qt::red, Qt::white) : Required});
+                         lineBackground(display->textEdit, image, block)});
     }
     EXPECT_EQ(index, 5);
     const std::string failures = checkLines(lines);
@@ -569,8 +576,92 @@ TEST_P(ThemeContrast, MemoryDepthWarningReads)
     const QRect rect(warning->mapTo(dialog, QPoint(0, 0)), warning->size());
     const std::string failures = checkLines(
         {{std::string(GetParam().name) + " sheet: memory-depth warning", QColor(Qt::red),
-          dominantColour(image, rect), Required}});
+          dominantColour(image, rect)}});
     EXPECT_TRUE(failures.empty()) << failures;
+}
+
+TEST_P(ThemeContrast, AxisTitlesInCurveColoursRead)
+{
+    // The y axis titles that take the colour of their curve, in the curves'
+    // default colours: the signal displays' channels (the ordinary, FHG and
+    // SHG displays' channel 1 and every display's channel 2), the Bode
+    // plots' and the lock wizard's curves (red and blue), the SMC diagrams'
+    // curves (the same red and blue, in their bold 20 px titles).
+    enum class Path { AxisColour, LinkedCurve, CurveRecoloured, BoldTitle };
+    const struct
+    {
+        const char *name;
+        QColor colour;
+        Path path;
+        QColor first; // the curve's colour before it is recoloured
+    } cases[] = {
+        {"signal display channel 1", QColor(0xf2, 0xc2, 0x30), Path::AxisColour, {}},
+        {"FHG signal display channel 1", QColor(0xb4, 0x8c, 0xf0), Path::AxisColour, {}},
+        {"SHG signal display channel 1", QColor(0x5f, 0xd3, 0x5f), Path::AxisColour, {}},
+        {"signal display channel 2", QColor(0x3f, 0xb8, 0xe0), Path::AxisColour, {}},
+        {"Bode plot red curve", QColor(180, 0, 60), Path::LinkedCurve, {}},
+        {"Bode plot blue curve", QColor(0, 100, 255), Path::LinkedCurve, {}},
+        {"Bode plot curve recoloured red", QColor(180, 0, 60), Path::CurveRecoloured, Qt::white},
+        {"Bode plot curve recoloured blue", QColor(0, 100, 255), Path::CurveRecoloured,
+         QColor(180, 0, 60)},
+        // A backing the colour no longer needs goes with the old colour.
+        {"Bode plot curve recoloured from red to white", QColor(Qt::white), Path::CurveRecoloured,
+         QColor(180, 0, 60)},
+        {"SMC diagram red curve", QColor(180, 0, 60), Path::BoldTitle, {}},
+        {"SMC diagram blue curve", QColor(0, 100, 255), Path::BoldTitle, {}},
+    };
+    const auto render = [](Path path, const QColor &colour, const QColor &first,
+                           const QString &text, QRect *titleRect) {
+        QWidget window;
+        window.resize(420, 320);
+        auto *plot = new MelixPlot;
+        (new QVBoxLayout(&window))->addWidget(plot);
+        QwtText title(text, QwtText::PlainText);
+        if (path == Path::BoldTitle) {
+            QFont font = title.font();
+            font.setWeight(63);
+            font.setPixelSize(20);
+            title.setFont(font);
+        }
+        plot->setAxisTitle(QwtPlot::yLeft, title);
+        switch (path) {
+        case Path::AxisColour:
+            melix::setAxisTitleColor(plot, QwtPlot::yLeft, colour);
+            break;
+        case Path::LinkedCurve:
+            (new LinkedAxisAdapter)->attachToPlot(plot, QwtPlot::xBottom, QwtPlot::yLeft, colour,
+                                                  nullptr);
+            break;
+        case Path::CurveRecoloured: {
+            auto *adapter = new LinkedAxisAdapter;
+            adapter->attachToPlot(plot, QwtPlot::xBottom, QwtPlot::yLeft, first, nullptr);
+            adapter->setLineColor(colour, false);
+            break;
+        }
+        case Path::BoldTitle:
+            title.setColor(colour);
+            plot->setAxisTitle(QwtPlot::yLeft,
+                               melix::withReadableBacking(title, melix::axisTitleBackground(plot)));
+            break;
+        }
+        const QImage image = picture(&window);
+        QWidget *axis = plot->axisWidget(QwtPlot::yLeft);
+        *titleRect = QRect(axis->mapTo(&window, QPoint(0, 0)), axis->size());
+        return image;
+    };
+    for (const auto &c : cases) {
+        const std::string name = std::string(GetParam().name) + " sheet: " + c.name + " axis title";
+        QRect emptyRect;
+        QRect textRect;
+        // Blanks keep the title's room and backing; the blocks are the text.
+        const QImage empty = render(c.path, c.colour, c.first, QStringLiteral("  "), &emptyRect);
+        const QImage withText = render(c.path, c.colour, c.first, Blocks, &textRect);
+        ASSERT_EQ(emptyRect, textRect) << name;
+        const Measurement m = measureText(empty, withText, textRect);
+        // The title keeps its curve's colour; what lies under it reads.
+        EXPECT_EQ(describe(m.text), describe(c.colour)) << name;
+        EXPECT_TRUE(m.problem.empty() && m.ratio >= Required) << report(name, m, Required);
+    }
 }
 
 TEST_P(ThemeContrast, ParameterTreeKindsRead)
@@ -592,15 +683,12 @@ TEST_P(ThemeContrast, ParameterTreeKindsRead)
     {
         const char *name;
         QColor colour;
-        double required;
         QModelIndex index;
     };
     std::vector<Kind> kinds = {
-        {"parameter", QColor(Qt::darkBlue), Required, {}},
-        // RGB (180, 100, 0) reaches 4.41:1 against white, the most any
-        // background that also suits the tree's other colours can give it.
-        {"command", QColor(180, 100, 0), contrast(QColor(180, 100, 0), Qt::white), {}},
-        {"node", QColor(80, 80, 80), Required, {}},
+        {"parameter", QColor(Qt::darkBlue), {}},
+        {"command", QColor(180, 100, 0), {}},
+        {"node", QColor(80, 80, 80), {}},
     };
     std::function<void(const QModelIndex &)> visit = [&](const QModelIndex &parent) {
         for (int row = 0; row < model->rowCount(parent); ++row) {
@@ -614,27 +702,45 @@ TEST_P(ThemeContrast, ParameterTreeKindsRead)
     };
     visit(QModelIndex());
 
+    enum class RowState { Plain, Hovered, Selected };
+    std::map<std::string, QImage> plainRows;
+    const char *stateNames[] = {"", "hovered ", "selected "};
     std::vector<LineCase> lines;
-    for (bool selected : {false, true}) {
+    for (RowState state : {RowState::Plain, RowState::Hovered, RowState::Selected}) {
         for (const Kind &kind : kinds) {
             ASSERT_TRUE(kind.index.isValid()) << "no " << kind.name << " in the tree";
+            const std::string name = std::string(GetParam().name) + " sheet: parameter tree "
+                                     + stateNames[int(state)] + kind.name + " row";
             tree->scrollTo(kind.index);
             tree->clearSelection();
-            if (selected)
+            if (state == RowState::Selected)
                 tree->selectionModel()->select(kind.index, QItemSelectionModel::Select
                                                                | QItemSelectionModel::Rows);
-            // Away from the pointer: no row is hovered.
+            // The pointer is over the row where a case says so, else away
+            // from the view.
+            if (state == RowState::Hovered) {
+                QHoverEvent hover(QEvent::HoverMove, tree->visualRect(kind.index).center(),
+                                  QPoint(-1, -1));
+                QCoreApplication::sendEvent(tree->viewport(), &hover);
+            } else {
+                QHoverEvent leave(QEvent::HoverLeave, QPoint(-1, -1), QPoint(-1, -1));
+                QCoreApplication::sendEvent(tree->viewport(), &leave);
+            }
             const QImage image = picture(&view);
             QRect row;
             for (int column = 0; column < model->columnCount(kind.index.parent()); ++column)
                 row |= tree->visualRect(kind.index.sibling(kind.index.row(), column));
             const QRect rowRect = row.translated(tree->viewport()->mapTo(&view, QPoint(0, 0)));
-            const QColor text =
-                selected ? tree->palette().color(QPalette::HighlightedText) : kind.colour;
-            lines.push_back({std::string(GetParam().name) + " sheet: parameter tree "
-                                 + (selected ? "selected " : "") + kind.name + " row",
-                             text, dominantColour(image, rowRect),
-                             selected ? Required : kind.required});
+            const QColor text = state == RowState::Selected
+                                    ? tree->palette().color(QPalette::HighlightedText)
+                                    : kind.colour;
+            lines.push_back({name, text, dominantColour(image, rowRect)});
+            if (state == RowState::Plain) {
+                plainRows[kind.name] = image.copy(rowRect);
+            } else if (state == RowState::Hovered) {
+                // The pointer shows on the row.
+                EXPECT_NE(image.copy(rowRect), plainRows[kind.name]) << name;
+            }
         }
     }
     const std::string failures = checkLines(lines);

@@ -16,9 +16,9 @@ namespace melix {
 class LogLevelFilter;
 
 // The log dock's content: a log handler that shows the records reaching it as
-// coloured lines in a read-only text area (the newest 1000 lines), with a
-// chooser of the lowest level to show and a button that saves the shown log as
-// HTML or plain text.
+// coloured lines, errors on a dark band, in a read-only text area (the newest
+// 1000 lines), with a chooser of the lowest level to show and a button that
+// saves the shown log as HTML or plain text.
 //
 // The widget is owned twice, by its Qt parent and by the dispatchers it is
 // added to; whichever deletes it first, the handler's destructor detaches it
@@ -44,6 +44,8 @@ public:
     // Owned by the handler's own filter list.
     LogLevelFilter *levelFilter = nullptr;
     QMap<int, QColor> levelColors;
+    // The band a level's lines lie on; none for a level without an entry.
+    QMap<int, QColor> levelBackgrounds;
 
 protected slots:
     // Records published afterwards must reach the chosen item's level.

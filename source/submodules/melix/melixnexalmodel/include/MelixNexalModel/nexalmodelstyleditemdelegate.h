@@ -10,7 +10,8 @@ namespace melix {
 // the parameter widget toolkit: a check box for booleans, spin boxes for
 // integers and reals, a value box for strings and an "Execute" button for
 // commands. The editors are bound straight to their parameter or command, so
-// the model's setData is not used by them.
+// the model's setData is not used by them. An unselected command row lies on
+// a black band, the only background on which its text colour reads.
 class NexalModelStyledItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -15,9 +15,9 @@ class QwtPlotGrid;
 class MelixQwtPlotGridAdapter;
 
 // A curve adapter that owns its curve and links it to one y axis of a plot:
-// the axis title takes the colour of the curve pen. Its keys live in the
-// group "left" or "right" of the store it is given. Visibility is not
-// configurable.
+// the axis title takes the colour of the curve pen, backed where that colour
+// does not read on the plot. Its keys live in the group "left" or "right" of
+// the store it is given. Visibility is not configurable.
 class LinkedAxisAdapter : public MelixQwtPlotCurveAdapter
 {
     Q_OBJECT
