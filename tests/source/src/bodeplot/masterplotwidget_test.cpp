@@ -5,6 +5,7 @@
 
 #include "curvecheck.h"
 #include "productdevice.h"
+#include "testpeer/deadline.h"
 
 #include <BodePlot/masterfrequencyresponse.h>
 #include <BodePlot/masterplotwidget.h>
@@ -81,11 +82,11 @@ TEST_F(MasterPlotWidgetTest, CurveFollowsThePushedSettingsOnceAllHaveArrived)
                   {"gain:all", "2.0", 8}};
     for (const auto &input : inputs) {
         pushValue(pid1 + input.name, input.literal);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() & input.bit; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() & input.bit; }, testpeer::kDeadlineMs));
         EXPECT_EQ(magnitude->dataSize(), 0u);
     }
     pushValue(pid1 + "gain:i-cutoff", "50.0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() == 31; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() == 31; }, testpeer::kDeadlineMs));
 
     MasterFrequencyResponse reference({0.1, 1e5, 1000, false, false});
     reference.setProportional(1.5);
@@ -118,7 +119,7 @@ TEST_F(MasterPlotWidgetTest, WithoutGainAndCutoffThreeInputsDraw)
     pushValue(pid2 + "gain:p", "0.0");
     pushValue(pid2 + "gain:i", "1.0");
     pushValue(pid2 + "gain:d", "0.0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() == 31; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() == 31; }, testpeer::kDeadlineMs));
 
     MasterFrequencyResponse reference({0.1, 1e5, 1000, false, false});
     reference.setProportional(0.0);

@@ -11,6 +11,7 @@
 #include <MelixNexal/nexalparameter.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QSignalSpy>
@@ -55,7 +56,7 @@ protected:
         QSignalSpy toggled(system.get(), &melix::AbstractSystem::connectedToggled);
         ASSERT_TRUE(system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
                                             peer->monitorPort()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !toggled.isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !toggled.isEmpty(); }, testpeer::kDeadlineMs));
         ASSERT_TRUE(system->isConnected());
     }
 

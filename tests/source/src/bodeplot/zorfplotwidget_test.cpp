@@ -6,6 +6,7 @@
 #include "curvecheck.h"
 #include "logrecorder.h"
 #include "productdevice.h"
+#include "testpeer/deadline.h"
 
 #include <BodePlot/zorffrequencyresponse.h>
 #include <BodePlot/zorfplotwidget.h>
@@ -82,12 +83,12 @@ TEST_F(ZorfPlotWidgetTest, CurveWaitsForAllTwelveSettingsThenEqualsTheModel)
                                     "#f", "#t", "#t", "#f", "3", "20.0"};
     for (int i = 0; i < 11; ++i) {
         pushValue(path(2, names[i]), literals[i]);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() & (1 << i); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() & (1 << i); }, testpeer::kDeadlineMs))
             << names[i];
         EXPECT_EQ(magnitude->dataSize(), 0u);
     }
     pushValue(path(2, names[11]), literals[11]);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() == 4095; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handler->arrived() == 4095; }, testpeer::kDeadlineMs));
 
     ZorfFrequencyResponse reference({1.0, 1e8, 1000, false, false});
     reference.setI1(3);

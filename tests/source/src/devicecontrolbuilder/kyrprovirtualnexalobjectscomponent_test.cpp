@@ -4,6 +4,7 @@
 // sources, and its behaviour on representative source values.
 
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 
 #include <DeviceControlBuilder/kyrprovirtualnexalobjectscomponent.h>
 #include <DeviceControlBuilder/virtualvalueparameter.h>
@@ -355,18 +356,18 @@ TEST_F(VirtualObjects, IntegratorCutoffWaitsForBothValues)
     ASSERT_NE(value, nullptr);
     QSignalSpy enabledArrived(enabled, SIGNAL(valueChanged(QVariant)));
     ASSERT_TRUE(enabled->query());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !enabledArrived.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !enabledArrived.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_TRUE(shown.isEmpty());
 
     ASSERT_TRUE(value->query());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(shown.last().at(0), QVariant(0.0));
     EXPECT_EQ(shownAsDouble.last().at(0).toDouble(), 0.0);
 
     peer->setValue("laser2:dl:lock:pid1:gain:i-cutoff-enabled", "#t");
     shown.clear();
     ASSERT_TRUE(enabled->query());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(shown.last().at(0), QVariant(3.0));
 
     // The cavity locks' fast PIDs of laser head 1 the same way.

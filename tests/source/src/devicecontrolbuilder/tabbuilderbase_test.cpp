@@ -2,6 +2,7 @@
 // layout request of a watched child, and the two binding functions.
 
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 
 #include <DeviceControlBuilder/tabbuilderbase.h>
 
@@ -102,7 +103,7 @@ TEST(TabBuilderBase, ShrinksToItsMinimumSizeTenMillisecondsAfterALayoutRequest)
     requestLayout(child);
     // Not at once: the layout settles first.
     EXPECT_EQ(tab->size(), QSize(400, 300));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->size() == QSize(120, 80); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->size() == QSize(120, 80); }, testpeer::kDeadlineMs));
 }
 
 TEST(TabBuilderBase, EveryRequestShrinksOnItsOwnToTheMinimumOfItsMoment)
@@ -212,11 +213,11 @@ TEST_F(BindConnectedToEnabled, TheWidgetIsEnabledExactlyWhileConnected)
     EXPECT_FALSE(panel.isEnabled());
 
     connectToPeer();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isEnabled(); }, testpeer::kDeadlineMs));
 
     QSignalSpy toggled(system.get(), &melix::AbstractSystem::connectedToggled);
     ASSERT_TRUE(system->disconnectAsync());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggled.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toggled.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_FALSE(panel.isEnabled());
 
     // Bound while connected: enabled at once.

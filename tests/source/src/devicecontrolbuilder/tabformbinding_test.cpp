@@ -3,6 +3,7 @@
 
 #include "bindablewidgets.h"
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 
 #include <DeviceControlBuilder/kyrprovirtualnexalobjectscomponent.h>
 #include <DeviceControlBuilder/tabbuilderbase.h>
@@ -142,7 +143,7 @@ TEST_F(BoundTab, TheHostBindsTheFinishedTreeToTheDevice)
     melix::integrateMelixObjects(&tab, pool.get());
     tab.show();
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tab.form.current->value() == 85.5; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab.form.current->value() == 85.5; }, testpeer::kDeadlineMs));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return tab.form.lockLed->values.contains(QVariant(true)); }, 10000));
     EXPECT_TRUE(tab.form.unbound->values.isEmpty());

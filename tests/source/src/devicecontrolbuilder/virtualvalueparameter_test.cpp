@@ -3,6 +3,7 @@
 // report goes out as the typed pair followed by the generic pair.
 
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 
 #include <DeviceControlBuilder/virtualvalueparameter.h>
 
@@ -377,7 +378,7 @@ TEST_F(VirtualValueParameterInTheTree, FollowsTheConnectionAndTheUserLevel)
         new VirtualValueParameter(system.get(), QStringLiteral("VirtualInt.Held"), QVariant(1));
     QSignalSpy states(held, &melix::NexalParameter::stateChanged);
     connectToPeer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !states.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !states.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(states.last().at(0).value<MelixObjectParameterStates::State>(),
               MelixObjectParameterStates::ReadWrite);
     EXPECT_FALSE(held->isInaccessible());

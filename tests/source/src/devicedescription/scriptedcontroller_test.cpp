@@ -4,6 +4,7 @@
 // controller keeps service objects from a normal user.
 
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 
 #include <DeviceDescription/devicedescription.h>
 #include <MelixNexal/actualnexalparameter.h>
@@ -89,7 +90,7 @@ TEST_F(ProductDescriptionDevice, ValuesAndWritesTravelUnderTheirFullNames)
                    std::string::npos;
         },
         10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return peer->value("laser2:scan:amplitude") == "1.25"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer->value("laser2:scan:amplitude") == "1.25"; }, testpeer::kDeadlineMs));
 }
 
 TEST_F(ProductDescriptionDevice, ServiceObjectsStayClosedToANormalUser)

@@ -11,6 +11,7 @@
 #include <SignalDisplay/scopeenginescontrol.h>
 
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 #include "testpeer/modaldialoghelper.h"
 #include "testpeer/unwritablefiles.h"
 
@@ -458,7 +459,7 @@ TEST_F(DiagnosisReportTest, ScanControlsFollowTheirReadsWhenTheyArrive)
         // Constructed at once, before the answers.
         EXPECT_FALSE(group->isVisibleTo(&widget));
         EXPECT_FALSE(abort->isEnabled());
-        ASSERT_TRUE(waitFor([&] { return group->isVisibleTo(&widget) && abort->isEnabled(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return group->isVisibleTo(&widget) && abort->isEnabled(); }, testpeer::kDeadlineMs));
         ASSERT_TRUE(commandLineSettled());
     }
 }

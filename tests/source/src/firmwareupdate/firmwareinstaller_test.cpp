@@ -7,6 +7,7 @@
 #include <FirmwareUpdate/uploadarchivespage.h>
 
 #include "melixtest/eventloop.h"
+#include "testpeer/deadline.h"
 #include "testpeer/loopbackaddress.h"
 #include "testpeer/modaldialoghelper.h"
 
@@ -42,7 +43,7 @@ namespace {
 const QString peerAddress = QString::fromStdString(testpeer::processLoopbackAddress(0));
 const QString silentAddress = QString::fromStdString(testpeer::processLoopbackAddress(1));
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
@@ -442,7 +443,7 @@ TEST_F(FirmwareInstallerTest, ArchivesArriveUnchangedThenTheTrigger)
     BoxRecorder boxes;
     QSignalSpy accepted(&f.wizard, &QDialog::accepted);
     f.install();
-    ASSERT_TRUE(waitFor([&] { return accepted.count() == 1; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return accepted.count() == 1; }, testpeer::kDeadlineMs));
     EXPECT_EQ(boxes.count(QStringLiteral("Restart System")), 1);
     EXPECT_EQ(boxes.text(QStringLiteral("Restart System")),
               QStringLiteral("Please power cycle the KYR pro for the changes to take effect."));
@@ -499,7 +500,7 @@ TEST_F(FirmwareInstallerTest, FiberAmpArchiveIsPostedWithTheCredential)
     BoxRecorder boxes;
     QSignalSpy accepted(&f.wizard, &QDialog::accepted);
     f.install();
-    ASSERT_TRUE(waitFor([&] { return accepted.count() == 1; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return accepted.count() == 1; }, testpeer::kDeadlineMs));
     EXPECT_EQ(boxes.text(QStringLiteral("Restart System")),
               QStringLiteral("Please power cycle Fiber Amplifier and KYR pro for the changes to take effect."));
     const QString post = QStringLiteral("HTTP /upload/firmware %1 %2 %3 | MELIX-KYRpro | application/octet-stream")
@@ -590,7 +591,7 @@ TEST_F(FirmwareInstallerTest, ClosingTheProgressCancelsWithoutErrorAndKeepsTheBa
     BoxRecorder boxes;
     f.install();
     QProgressDialog *progress = f.page->progress();
-    ASSERT_TRUE(waitFor([&] { return progress->isVisible() && progress->value() > 0; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return progress->isVisible() && progress->value() > 0; }, testpeer::kDeadlineMs));
     EXPECT_GT(progress->maximum(), 0);
     EXPECT_LT(progress->value(), progress->maximum());
     EXPECT_EQ(progress->labelText(), QStringLiteral("Uploading..."));

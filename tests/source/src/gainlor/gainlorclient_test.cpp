@@ -8,6 +8,7 @@
 #include <MelixNexal/abstractsystem.h>
 
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 #include "testpeer/gainlorstandin.h"
 
 #include <QCoreApplication>
@@ -229,10 +230,10 @@ TEST_F(GainlorClientTest, ReceivedFramesTable)
             ASSERT_TRUE(standIn.send(piece));
         // A frame behind bad bytes is handled in the pass that removed them.
         if (!row.signalLines.isEmpty()) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.lines.size() >= row.signalLines.size(); }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.lines.size() >= row.signalLines.size(); }, testpeer::kDeadlineMs));
         }
         ASSERT_TRUE(standIn.send(sentinel));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.lines.contains("analysis 100 0 sentinel"); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.lines.contains("analysis 100 0 sentinel"); }, testpeer::kDeadlineMs));
         QStringList lines = recorder.lines;
         lines.removeAll("analysis 100 0 sentinel");
         EXPECT_EQ(lines, row.signalLines);
@@ -269,7 +270,7 @@ TEST_F(GainlorClientTest, UnusableResultsAreDroppedWithAWarning)
         recorder.lines.clear();
         log.clear();
         ASSERT_TRUE(standIn.send(message("optimization-result", row.params) + sentinel));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.lines.isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.lines.isEmpty(); }, testpeer::kDeadlineMs));
         EXPECT_EQ(recorder.lines, QStringList{"analysis 100 0 sentinel"});
         const auto dropped = log.withText(QStringLiteral("A result of the tuning program was dropped"));
         ASSERT_EQ(dropped.size(), 1u);
@@ -286,7 +287,7 @@ TEST_F(GainlorClientTest, AFrameBeyondSixteenMiBClosesTheConnection)
     Recorder recorder(client.get());
     ASSERT_TRUE(standIn.send(message("analysis-progress", "{\"progress-percent\": 1, \"status\": 1, \"message\": \"m\"}")
                              + "16777217:{\"jsonrpc\": \"2.0\""));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->isAvailable(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->isAvailable(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(recorder.lines, QStringList{"analysis 1 1 m"});
     const auto closed = log.withText(QStringLiteral("The tuning program sent a message longer than 16 MiB"));
     ASSERT_EQ(closed.size(), 1u);
@@ -312,7 +313,7 @@ TEST_F(GainlorClientTest, AForeignConnectionIsClosedAndTheProgramsAccepted)
     QSignalSpy foreignClosed(&foreign, &QAbstractSocket::disconnected);
     foreign.connectToHost(QHostAddress::LocalHost, port);
     ASSERT_TRUE(foreign.waitForConnected(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !foreignClosed.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !foreignClosed.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(foreign.readAll(), QByteArray());
     EXPECT_TRUE(ready.isEmpty());
     EXPECT_FALSE(client->isAvailable());
@@ -338,7 +339,7 @@ TEST_F(GainlorClientTest, AConnectionOfAProcessTheProgramStartedIsAccepted)
     startAndConnect();
     Recorder recorder(client.get());
     ASSERT_TRUE(standIn.send(message("optimization-progress", "{\"progress-percent\": 7, \"status\": 1, \"message\": \"c\"}")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.lines == QStringList{"optimization 7 1 c"}; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.lines == QStringList{"optimization 7 1 c"}; }, testpeer::kDeadlineMs));
     EXPECT_TRUE(log.withText(QStringLiteral("Refused a connection that is not the tuning program's")).empty());
 }
 
@@ -376,7 +377,7 @@ TEST_F(GainlorClientTest, AProgramEndingBeforeItConnectsClosesTheServer)
     ASSERT_GT(port, 0);
     const QTcpServer *server = client->findChild<QTcpServer *>();
     ASSERT_NE(server, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !server->isListening(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server->isListening(); }, testpeer::kDeadlineMs));
     EXPECT_TRUE(refusedAt(port));
     EXPECT_FALSE(client->isAvailable());
 }
@@ -413,14 +414,14 @@ TEST_F(GainlorClientTest, OnlyTheFirstConnectionIsAccepted)
     QSignalSpy failed(&intruder, &QAbstractSocket::errorOccurred);
     QSignalSpy connected(&intruder, &QAbstractSocket::connected);
     intruder.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_TRUE(connected.isEmpty());
     EXPECT_EQ(intruder.error(), QAbstractSocket::ConnectionRefusedError);
 
     // The tuning program's connection still carries the conversation.
     Recorder recorder(client.get());
     ASSERT_TRUE(standIn.send(message("analysis-progress", "{\"progress-percent\": 1, \"status\": 1, \"message\": \"m\"}")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.lines == QStringList{"analysis 1 1 m"}; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.lines == QStringList{"analysis 1 1 m"}; }, testpeer::kDeadlineMs));
     client->done();
 }
 
@@ -502,7 +503,7 @@ TEST(GainlorClientMissingProgram, StartFailsWithoutTheProgram)
     child.start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
                           QStringLiteral("--gtest_filter=GainlorClientMissingProgram.DISABLED_Child")});
     ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, testpeer::kDeadlineMs));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
     EXPECT_EQ(child.exitCode(), 0) << output.constData();

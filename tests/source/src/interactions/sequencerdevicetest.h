@@ -15,6 +15,7 @@
 #include <MelixNexal/nexalsystem.h>
 
 #include "melixtest/roundtrip.h"
+#include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ namespace sequencertest {
 
 // Waits for the condition while the event loop (and with it the device
 // layer's poll) runs; false after the deadline.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }

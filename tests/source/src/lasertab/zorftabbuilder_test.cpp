@@ -1,6 +1,8 @@
 // The Zorf tab: one panel per installed Zorf module, in the order of the
 // system-model string.
 
+#include "testpeer/deadline.h"
+
 #include <DeviceControlBuilder/systemmodel.h>
 #include <LaserTab/zorftabbuilder.h>
 #include <Zorf/zorfgroupbox.h>
@@ -85,7 +87,7 @@ TEST(ZorfTab, ShrinksAfterAPanelsLayoutRequest)
     ASSERT_NE(box, nullptr);
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(box, &request);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tab.size() == tab.minimumSize(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab.size() == tab.minimumSize(); }, testpeer::kDeadlineMs));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <MelixNexal/nexalsystem.h>
 
 #include "programarguments.h"
+#include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ namespace cataloguetest {
 // Four heads with Zorf, PDH and PFD boards.
 const char FourHeads[] = "0:ZORF1-PDH1-PFD2 1:DL-TA-SHG-FHG 2:DL-TA 3:DL-SHG 4:DL";
 
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }

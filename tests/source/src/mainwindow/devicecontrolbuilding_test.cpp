@@ -24,6 +24,7 @@
 #include <MelixWidgets/pushlabel.h>
 
 #include "programarguments.h"
+#include "testpeer/deadline.h"
 #include "testpeer/modaldialoghelper.h"
 #include "testpeer/scriptedcontroller.h"
 
@@ -43,7 +44,7 @@ namespace {
 
 // Whole-window builds take seconds on a loaded two-core machine: the
 // deadline is generous, the waits end as soon as their condition holds.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 120000)
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }

@@ -20,6 +20,7 @@
 #include <MelixWidgets/melixlabel.h>
 
 #include "programarguments.h"
+#include "testpeer/deadline.h"
 #include "testpeer/modaldialoghelper.h"
 #include "testpeer/scriptedcontroller.h"
 
@@ -42,7 +43,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }

@@ -27,6 +27,7 @@
 #include <WindowComponents/lasercolorgovernor.h>
 
 #include "melixtest/logcapture.h"
+#include "testpeer/deadline.h"
 #include "testpeer/modaldialoghelper.h"
 #include "testpeer/scriptedcontroller.h"
 
@@ -99,7 +100,7 @@ protected:
         QSignalSpy toggled(system.get(), &melix::AbstractSystem::connectedToggled);
         ASSERT_TRUE(system->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
                                             peer->monitorPort()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !toggled.isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !toggled.isEmpty(); }, testpeer::kDeadlineMs));
         ASSERT_TRUE(system->isConnected());
     }
 
@@ -329,7 +330,7 @@ TEST_F(WindowCatalogueTest, ANewModelRebuildsTheShownLaserControlWindow)
                              QStringLiteral("DL pro"));
     ASSERT_NE(window.widget(), nullptr);
     window.widget()->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBuildingTabs(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBuildingTabs(); }, testpeer::kDeadlineMs));
     ASSERT_EQ(laserTabTexts(window), shgTabs);
 
     QPointer<QWidget> old = window.widget();
@@ -393,7 +394,7 @@ TEST_F(WindowCatalogueTest, AModelChangeOrACloseWhileTheTabsAreMadeEndsWithTheNe
         });
         passes.start();
         window->widget()->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done && !window->isBuildingTabs(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done && !window->isBuildingTabs(); }, testpeer::kDeadlineMs));
         passes.stop();
         EXPECT_TRUE(midway);
         EXPECT_EQ(laserTabTexts(*window), c.tabs);

@@ -5,6 +5,7 @@
 #include <MiscPage/miscpage.h>
 
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 #include "testpeer/modaldialoghelper.h"
 #include "testpeer/unwritablefiles.h"
 
@@ -161,7 +162,7 @@ protected:
             },
             ModalDialogHelper::ofType<QFileDialog>(), 30000);
         page->serviceReportButton()->click();
-        EXPECT_TRUE(waitFor([&] { return boxes.titles.contains(lastTitle); }, 20000))
+        EXPECT_TRUE(waitFor([&] { return boxes.titles.contains(lastTitle); }, testpeer::kDeadlineMs))
             << boxes.titles.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(save.done());
         *texts = boxes.texts;
@@ -213,7 +214,7 @@ TEST_F(MiscPageTest, ReportFromRequestToFileByteForByte)
     const auto save = answerSaveDialog(QStringLiteral("report.bin"), &proposed);
     peer->setValue(kReady, "#t");
     peer->push(kReady);
-    ASSERT_TRUE(waitFor([&] { return boxes.titles.contains(QStringLiteral("File saved")); }, 20000))
+    ASSERT_TRUE(waitFor([&] { return boxes.titles.contains(QStringLiteral("File saved")); }, testpeer::kDeadlineMs))
         << boxes.titles.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(executionsOf(kPrint), 1);
     EXPECT_TRUE(page->serviceReportButton()->isEnabled());
@@ -281,7 +282,7 @@ TEST_F(MiscPageTest, MemoryErrorWithRecordedDataOffersToClearIt)
     page->serviceReportButton()->click();
     peer->setValue(kReady, "#t");
     peer->push(kReady);
-    ASSERT_TRUE(waitFor([&] { return executionsOf("laser2:recorder:data:clear-data") == 1; }, 20000))
+    ASSERT_TRUE(waitFor([&] { return executionsOf("laser2:recorder:data:clear-data") == 1; }, testpeer::kDeadlineMs))
         << boxes.titles.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(executionsOf("laser1:recorder:data:clear-data"), 1);
     ASSERT_FALSE(boxes.titles.isEmpty());
@@ -302,7 +303,7 @@ TEST_F(MiscPageTest, MemoryErrorWithoutRecordedDataIsAPlainFailure)
     page->serviceReportButton()->click();
     peer->setValue(kReady, "#t");
     peer->push(kReady);
-    ASSERT_TRUE(waitFor([&] { return !boxes.titles.isEmpty(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !boxes.titles.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(boxes.titles.first(), QStringLiteral("Failure"));
     EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Error while reading service report\n\nNr: -1072, Msg:")))
         << boxes.texts.first().toStdString();
@@ -328,7 +329,7 @@ TEST_F(MiscPageTest, TheFailureBoxOpensAfterTheResultHasBeenDelivered)
     page->serviceReportButton()->click();
     peer->setValue(kReady, "#t");
     peer->push(kReady);
-    ASSERT_TRUE(waitFor([&] { return boxes.titles.contains(QStringLiteral("Failure")); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return boxes.titles.contains(QStringLiteral("Failure")); }, testpeer::kDeadlineMs));
     EXPECT_EQ(boxesAtDelivery, std::vector<int>{0});
     EXPECT_EQ(buttonEnabledAtDelivery, std::vector<bool>{true});
     EXPECT_EQ(boxes.texts.last(), QStringLiteral("Error while reading service report\n\nNr: -13, Msg:invalid value"));
@@ -351,7 +352,7 @@ TEST_F(MiscPageTest, ThePageDeletedWhileTheSaveDialogIsOpen)
     page->serviceReportButton()->click();
     peer->setValue(kReady, "#t");
     peer->push(kReady);
-    ASSERT_TRUE(waitFor([&] { return close.done(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return close.done(); }, testpeer::kDeadlineMs));
     EXPECT_TRUE(seen.isNull());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.bin")}, QDir::Files).isEmpty());
@@ -374,7 +375,7 @@ TEST_F(MiscPageTest, ThePageDeletedWhileTheOfferToClearIsOpen)
     page->serviceReportButton()->click();
     peer->setValue(kReady, "#t");
     peer->push(kReady);
-    ASSERT_TRUE(waitFor([&] { return answer.done(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return answer.done(); }, testpeer::kDeadlineMs));
     ASSERT_TRUE(commandLineSettled());
     EXPECT_EQ(executionsOf("laser1:recorder:data:clear-data"), 0);
     EXPECT_EQ(executionsOf("laser2:recorder:data:clear-data"), 0);

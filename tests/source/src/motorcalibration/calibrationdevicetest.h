@@ -17,6 +17,7 @@
 #include <Wavemeter/wavemeterchannel.h>
 
 #include "melixtest/roundtrip.h"
+#include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@
 
 namespace calibrationtest {
 
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }

@@ -4,6 +4,7 @@
 
 #include "calibrationdevicetest.h"
 #include "referencefit.h"
+#include "testpeer/deadline.h"
 
 #include <MotorCalibration/motorcalibrationdialog.h>
 #include <MotorCalibration/motorcalibrationpreconditions.h>
@@ -886,7 +887,7 @@ TEST_F(MotorCalibrationDialogTest, FullRunWithTheSimulationAppliesAndWritesTheNe
     BoxAnswerer boxes;
     QTest::mouseClick(ui->startButton, Qt::LeftButton);
     EXPECT_EQ(access->scanPhase(), 1);
-    ASSERT_TRUE(waitFor([&] { return access->scanPhase() == 3; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return access->scanPhase() == 3; }, testpeer::kDeadlineMs));
     ASSERT_TRUE(waitFor([&] { return !boxes.texts.isEmpty(); }));
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Successfully completed.")});
     EXPECT_EQ(access->forwardSamples().size(), 12);

@@ -2,6 +2,7 @@
 // its set position and a meter channel that reads a wavelength per position.
 
 #include "calibrationdevicetest.h"
+#include "testpeer/deadline.h"
 
 #include <MotorCalibration/motorcalibrationscanner.h>
 
@@ -112,7 +113,7 @@ TEST_F(ScannerTest, ProgressIsTheTruncatedPercentage)
     QSignalSpy progress(scanner.get(), &MotorCalibrationScanner::progressChanged);
     QSignalSpy finished(scanner.get(), &MotorCalibrationScanner::finishedChanged);
     ASSERT_TRUE(scanner->start(0, 29, 30));
-    ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }, testpeer::kDeadlineMs));
     std::vector<int> expected{0};
     for (int n = 1; n <= 30; ++n)
         expected.push_back(n * 100 / 30);

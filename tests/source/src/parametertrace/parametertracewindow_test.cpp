@@ -16,6 +16,7 @@
 #include <MelixPlot/parameterovertimeupdater.h>
 
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 #include "testpeer/modaldialoghelper.h"
 
 #include <QAction>
@@ -282,7 +283,7 @@ TEST_F(TraceWindow, SamplingFollowsTheConnection)
     QListWidgetItem *current = item(QStringLiteral("CC Current (mA)"));
     ASSERT_NE(current, nullptr);
     MelixQwtDynamicPlotCurve *curve = trace()->handlerForItem(current)->curve();
-    ASSERT_TRUE(waitFor([&] { return curve->sampleCount() >= 2; }, 15000)) << curve->sampleCount();
+    ASSERT_TRUE(waitFor([&] { return curve->sampleCount() >= 2; }, testpeer::kDeadlineMs)) << curve->sampleCount();
 
     QSignalSpy toggled(system.get(), &melix::AbstractSystem::connectedToggled);
     ASSERT_TRUE(system->disconnect());

@@ -10,6 +10,7 @@
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QDeadlineTimer>
@@ -53,7 +54,7 @@ protected:
     }
 
     // Runs the event loop until the condition holds or the deadline passes.
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
     {
         return QTest::qWaitFor(condition, timeoutMs);
     }

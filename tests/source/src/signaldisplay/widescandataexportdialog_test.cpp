@@ -5,6 +5,7 @@
 #include "blockbuilder.h"
 #include "delimitedreader.h"
 #include "productdevicetest.h"
+#include "testpeer/deadline.h"
 
 #include <SignalDisplay/widescandataexportdialog.h>
 
@@ -470,7 +471,7 @@ TEST_F(WideScanExport, AskedFileNameAndALateName)
     peer->push("laser1:recorder:data:channelx:name");
     ASSERT_TRUE(waitFor([&] { return !renamed.isEmpty(); }));
 
-    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(finished.first().first().toInt(), QDialog::Accepted);
     EXPECT_FALSE(secondFileDialog.done());
     const std::vector<QStringList> rows = readDelimited(file, "semicolon");

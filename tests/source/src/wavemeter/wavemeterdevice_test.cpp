@@ -8,6 +8,7 @@
 #include <Wavemeter/wavemeterfactory.h>
 
 #include "debugcapture.h"
+#include "testpeer/deadline.h"
 #include "wavemeterstandin/control.h"
 
 #include <QCoreApplication>
@@ -389,7 +390,7 @@ TEST_F(WavemeterDeviceTest, ReadingsArriveFromTheLibraryThreadAndQueuedOnTheGuiT
     notify({42});
     EXPECT_FALSE(emittedOnGuiThread.load());
     EXPECT_TRUE(frequencies.empty()) << "a receiver on the GUI thread gets the reading queued";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frequencies.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frequencies.empty(); }, testpeer::kDeadlineMs));
     EXPECT_TRUE(receivedOnGuiThread);
     EXPECT_EQ(frequencies.front(), 384.5e12);
     EXPECT_EQ(channel->wavelength(), 780.25);

@@ -6,6 +6,7 @@
 
 #include "debugcapture.h"
 #include "referencedeviates.h"
+#include "testpeer/deadline.h"
 
 #include <QMetaObject>
 #include <QSignalSpy>
@@ -82,7 +83,7 @@ TEST(WavemeterSimulation, ConnectedMeterDeliversEveryCycle)
     simulation->connectMeter();
     EXPECT_EQ(debug.debugLines(), QStringList{"Connected to Wavemeter simulation device"});
     EXPECT_TRUE(wavelengths.isEmpty()); // the first cycle comes after 100 ms
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wavelengths.count() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wavelengths.count() >= 3; }, testpeer::kDeadlineMs));
     simulation->disconnectMeter();
 
     for (double value : values(wavelengths))
@@ -103,18 +104,18 @@ TEST(WavemeterSimulation, DisabledChannelReceivesNothingUntilEnabled)
     QSignalSpy second(simulation.channel(2), &WavemeterChannel::wavelengthChanged);
 
     simulation.connectMeter();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.count() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.count() >= 3; }, testpeer::kDeadlineMs));
     EXPECT_TRUE(second.isEmpty());
     EXPECT_EQ(simulation.channel(2)->wavelength(), 0.0);
 
     simulation.channel(2)->enable();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(second.at(0).at(0).toDouble(), 2.0);
 
     simulation.channel(1)->disable();
     const int delivered = first.count();
     const int seen = second.count();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.count() >= seen + 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.count() >= seen + 2; }, testpeer::kDeadlineMs));
     EXPECT_EQ(first.count(), delivered);
     simulation.disconnectMeter();
 }
@@ -151,11 +152,11 @@ TEST(WavemeterSimulation, ReconnectResumesTheSequence)
     QSignalSpy readings(simulation.channel(1), &WavemeterChannel::wavelengthChanged);
 
     simulation.connectMeter();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readings.count() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readings.count() >= 3; }, testpeer::kDeadlineMs));
     simulation.disconnectMeter();
     const int beforeReconnect = readings.count();
     simulation.reconnectMeter();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return readings.count() >= beforeReconnect + 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readings.count() >= beforeReconnect + 2; }, testpeer::kDeadlineMs));
     simulation.disconnectMeter();
 
     ASSERT_LE(readings.count(), 8);
@@ -178,7 +179,7 @@ TEST(WavemeterSimulation, DisconnectDuringACycleEndsTheCycles)
 
     stopped.connectMeter();
     clock.connectMeter();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 4; }, testpeer::kDeadlineMs));
     clock.disconnectMeter();
     EXPECT_EQ(stoppedReadings.count(), 1);
 }

@@ -10,6 +10,7 @@
 #include <WindowComponents/ribbon.h>
 
 #include "melixtest/eventloop.h"
+#include "testpeer/deadline.h"
 #include "testpeer/modaldialoghelper.h"
 
 #include <MelixMain/resourcepool.h>
@@ -161,7 +162,7 @@ TEST(ColoredRibbonWidget, AutoShrinkResizesToTheMinimumAfterALayoutRequest)
     widget.resize(600, 500);
     ASSERT_TRUE(QTest::qWaitFor([&] { return widget.size() == QSize(600, 500); }, 2000));
     label->setText(QStringLiteral("a longer text that asks for a new layout"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return widget.size() == widget.minimumSize(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return widget.size() == widget.minimumSize(); }, testpeer::kDeadlineMs));
     EXPECT_LT(widget.height(), 500);
 }
 

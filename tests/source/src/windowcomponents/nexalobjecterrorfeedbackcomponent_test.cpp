@@ -1,4 +1,5 @@
 #include "shelltestdevice.h"
+#include "testpeer/deadline.h"
 
 #include <WindowComponents/nexalobjecterrorfeedbackcomponent.h>
 
@@ -71,7 +72,7 @@ protected:
 TEST_F(ErrorFeedbackTest, ARefusedWriteOpensOneNonBlockingErrorBox)
 {
     refusedWrite(-5);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !errorBoxes().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !errorBoxes().isEmpty(); }, testpeer::kDeadlineMs));
     const QList<QMessageBox *> boxes = errorBoxes();
     ASSERT_EQ(boxes.size(), 1);
     QMessageBox *box = boxes.first();
@@ -91,7 +92,7 @@ TEST_F(ErrorFeedbackTest, TwoRefusedRequestsOpenTwoBoxes)
 {
     refusedWrite(-5);
     refusedWrite(-7);
-    ASSERT_TRUE(QTest::qWaitFor([] { return errorBoxes().size() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return errorBoxes().size() >= 2; }, testpeer::kDeadlineMs));
     EXPECT_EQ(errorBoxes().size(), 2);
 }
 
@@ -115,7 +116,7 @@ TEST_F(ErrorFeedbackTest, AFailedReadOpensNoBox)
                                             melix::NexalParameterRequestType>(
                                       &melix::NexalParameter::valueChanged));
     ASSERT_TRUE(parameter->query());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(results.first().at(2).value<melix::NexalRequestError>().code(), -5);
     QCoreApplication::processEvents();
     EXPECT_TRUE(errorBoxes().isEmpty());
@@ -128,15 +129,15 @@ TEST_F(ErrorFeedbackTest, ARefusedCommandOpensOneBoxUntilTheComponentCloses)
     peer->script(testpeer::Verb::Exec, kCommand, testpeer::Reply::error(-5, "lock refused"));
     QSignalSpy responses(command, &melix::NexalCommand::responseReceived);
     EXPECT_NE(command->exec(QVariant()), 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !responses.isEmpty(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !errorBoxes().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !responses.isEmpty(); }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !errorBoxes().isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(errorBoxes().size(), 1);
     closeBoxes();
 
     ASSERT_TRUE(component->execute("close"));
     responses.clear();
     EXPECT_NE(command->exec(QVariant()), 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !responses.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !responses.isEmpty(); }, testpeer::kDeadlineMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(errorBoxes().isEmpty());
 }

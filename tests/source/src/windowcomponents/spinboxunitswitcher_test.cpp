@@ -1,4 +1,5 @@
 #include "shelltestdevice.h"
+#include "testpeer/deadline.h"
 
 #include <WindowComponents/spinboxunitswitcher.h>
 #include <WindowComponents/spinboxunitswitchersettings.h>
@@ -107,11 +108,11 @@ TEST_F(UnitSwitcherTest, TheSuffixFollowsTheChannelTheControllerReports)
             EXPECT_EQ(subscription.intervalMs, 100);
         }
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return intBox.suffix() == QStringLiteral(" V"); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return intBox.suffix() == QStringLiteral(" V"); }, testpeer::kDeadlineMs))
         << intBox.suffix().toStdString();
     peer->setValue(kChannel, "0");
     peer->push(kChannel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return intBox.suffix() == QStringLiteral(" mA"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return intBox.suffix() == QStringLiteral(" mA"); }, testpeer::kDeadlineMs));
     EXPECT_EQ(doubleBox.suffix(), QStringLiteral(" mA"));
 }
 

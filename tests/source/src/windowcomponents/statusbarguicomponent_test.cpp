@@ -1,4 +1,5 @@
 #include "shelltestdevice.h"
+#include "testpeer/deadline.h"
 
 #include <WindowComponents/statusbarguicomponent.h>
 
@@ -86,7 +87,7 @@ TEST_F(StatusBarTest, TheLightIsOnWithTrafficAndDarkAtLeast150MsAfterTheLastLine
     MelixBistateLED *led = component->activityLight();
     connectToPeer();
     // The connect's own traffic has died down.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !led->value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !led->value(); }, testpeer::kDeadlineMs));
 
     auto *serial = find<melix::NexalStringParameter>(QStringLiteral("serial-number"));
     ASSERT_NE(serial, nullptr);
@@ -94,8 +95,8 @@ TEST_F(StatusBarTest, TheLightIsOnWithTrafficAndDarkAtLeast150MsAfterTheLastLine
     QObject::connect(system.get(), &melix::AbstractSystem::connectionActivity,
                      [&] { sinceLastLine.start(); });
     ASSERT_TRUE(serial->query());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return led->value(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !led->value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return led->value(); }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !led->value(); }, testpeer::kDeadlineMs));
     EXPECT_GE(sinceLastLine.elapsed(), 140);
 }
 
@@ -107,12 +108,12 @@ TEST_F(StatusBarTest, EveryActivityRestartsTheDarkTimer)
     EXPECT_TRUE(led->value());
     ASSERT_TRUE(timer->isActive());
     // Part of the 150 ms has passed; the next line starts it afresh.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive() || timer->remainingTime() < 100; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer->isActive() || timer->remainingTime() < 100; }, testpeer::kDeadlineMs));
     emit system->connectionActivity();
     EXPECT_TRUE(led->value());
     ASSERT_TRUE(timer->isActive());
     EXPECT_GT(timer->remainingTime(), 100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !led->value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !led->value(); }, testpeer::kDeadlineMs));
 }
 
 } // namespace

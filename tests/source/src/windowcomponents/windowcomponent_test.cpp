@@ -7,6 +7,7 @@
 #include <WindowComponents/sanitizedsettingsgroup.h>
 
 #include "melixtest/productdevice.h"
+#include "testpeer/deadline.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -408,7 +409,7 @@ TEST_F(WindowComponentTest, ShowAtSetupShowsAPreviouslyShownWindowLater)
     window._setup();
     ASSERT_NE(window.widget(), nullptr);
     EXPECT_FALSE(window.widget()->isVisible());
-    EXPECT_TRUE(waitFor([&] { return window.widget()->isVisible(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return window.widget()->isVisible(); }, testpeer::kDeadlineMs));
     window._close();
 }
 

@@ -1,4 +1,5 @@
 #include "shelltestdevice.h"
+#include "testpeer/deadline.h"
 
 #include <WindowComponents/windownameupdater.h>
 
@@ -85,7 +86,7 @@ TEST_F(WindowNameUpdaterTest, AHugeNameIsShownCutWhileTheParameterKeepsIt)
     const QString shown = QString(999, QLatin1Char('L')) + QChar(0x2026);
     pushString("laser1:label", huge);
     // The updater may hear the value after the spy of pushString does.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserHeadLabel(1) == shown; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserHeadLabel(1) == shown; }, testpeer::kDeadlineMs));
     // The last identifier of laser 1: the connection's reads may still
     // announce the other heads' identifiers.
     QString laserOneId;
@@ -95,10 +96,10 @@ TEST_F(WindowNameUpdaterTest, AHugeNameIsShownCutWhileTheParameterKeepsIt)
     }
     EXPECT_EQ(laserOneId, shown);
     pushString("system-label", huge);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserControllerLabel() == shown; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserControllerLabel() == shown; }, testpeer::kDeadlineMs));
     EXPECT_EQ(controllerId.last().at(0).toString(), shown);
     pushString("serial-number", huge);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserControllerSerial() == shown; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserControllerSerial() == shown; }, testpeer::kDeadlineMs));
     EXPECT_EQ(find<melix::NexalStringParameter>(QStringLiteral("laser1:label"))->synchronousGetCachedStringParam().size(),
               1 << 20);
 }

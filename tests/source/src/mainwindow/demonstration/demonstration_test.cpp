@@ -28,6 +28,7 @@
 
 #include "../programarguments.h"
 #include "melixtest/roundtrip.h"
+#include "testpeer/deadline.h"
 #include "testpeer/demonstration.h"
 #include "testpeer/scriptedcontroller.h"
 
@@ -59,11 +60,10 @@ namespace {
 // What the requirement allows from a window's show to data in each of its
 // plots.
 const qint64 dataWithinMs = 2000;
-// How long the test waits at most before it gives up: far beyond the
-// requirement, so that a slow run fails on the measured time, not on a wait.
-const int deadlineMs = 30000;
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = deadlineMs)
+// The test waits at most the shared deadline before it gives up: far beyond
+// the requirement, so that a slow run fails on the measured time, not on a
+// wait.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
@@ -291,7 +291,7 @@ TEST_F(DemonstrationTest, EveryWindowShowsDataWithinTwoSecondsAndEveryListHoldsT
                 return object && object->kind == testpeer::ObjectKind::Parameter ? peer->value(path)
                                                                                  : std::string();
             };
-            waitFor([&] { return !box || showsValue(box, controllerValue()); }, 5000);
+            waitFor([&] { return !box || showsValue(box, controllerValue()); });
             ASSERT_FALSE(box.isNull());
             const std::string value = controllerValue();
             if (!showsValue(box, value))

@@ -3,6 +3,7 @@
 // "process", and the automatic user level after each connect.
 
 #include "frameworktestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixGui/defaultautoconnectonstartupguicomponent.h>
 #include <MelixGui/defaultautosetuserlevelonconnectguicomponent.h>
@@ -391,7 +392,7 @@ TEST_F(AutosetUserLevel, TheSerialNumberReadLeavesTheEventLoopRunning)
     ticker.start();
     ASSERT_TRUE(waitFor([&] { return passes >= 10; }));
     EXPECT_EQ(system->userLevel(), 3);
-    EXPECT_TRUE(waitFor([&] { return system->userLevel() == 2; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return system->userLevel() == 2; }, testpeer::kDeadlineMs));
 }
 
 // A serial number read that fails logs nobody in. The read of another

@@ -7,6 +7,7 @@
 // description, and a small widget that binds to one parameter.
 
 #include "guitestsupport.h"
+#include "testpeer/deadline.h"
 
 #include "melixtest/roundtrip.h"
 
@@ -59,7 +60,7 @@ private:
 };
 
 // Runs the event loop until the condition holds or the deadline passes.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }

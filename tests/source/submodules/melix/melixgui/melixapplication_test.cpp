@@ -1,4 +1,5 @@
 #include "guitestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixMain/melixapplication.h>
 
@@ -127,7 +128,7 @@ TEST(MelixApplication, ExceptionFromASlotIsCaughtInEventDelivery)
     LogCapture log;
     QObject context;
     QTimer::singleShot(0, &context, [] { throw std::runtime_error("thrown in a slot"); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.records().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.records().empty(); }, testpeer::kDeadlineMs));
     ASSERT_EQ(log.records().size(), 1u);
     EXPECT_EQ(log.records()[0].level(), LogMessage::FatalError);
     EXPECT_TRUE(log.records()[0].isInternal());
@@ -137,7 +138,7 @@ TEST(MelixApplication, ExceptionFromASlotIsCaughtInEventDelivery)
     // The event loop goes on working.
     bool ran = false;
     QTimer::singleShot(0, &context, [&ran] { ran = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, testpeer::kDeadlineMs));
 }
 
 TEST(MelixApplication, OutOfMemoryReachesTheHook)

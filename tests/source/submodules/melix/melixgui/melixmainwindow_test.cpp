@@ -1,4 +1,5 @@
 #include "guitestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixGui/defaultguicomposer.h>
 #include <MelixGui/guicomponent.h>
@@ -228,7 +229,7 @@ TEST_F(MainWindowTest, PlainComposerRunsNothing)
 TEST_F(MainWindowTest, BaseWindowStoresItselfAndClosesCleanly)
 {
     melix::MelixMainWindow window;
-    ASSERT_TRUE(QTest::qWaitFor([] { return ResourcePool::instance() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ResourcePool::instance() != nullptr; }, testpeer::kDeadlineMs));
     QPointer<ResourcePool> pool = ResourcePool::instance();
     EXPECT_EQ(pool->mainWindow(), &window);
     EXPECT_FALSE(pool->internalMode());

@@ -1,6 +1,8 @@
 #ifndef MELIXMAIN_TESTS_TESTSUPPORT_H
 #define MELIXMAIN_TESTS_TESTSUPPORT_H
 
+#include "testpeer/deadline.h"
+
 #include <MelixMain/logmessage.h>
 #include <MelixMain/logmessagedispatcher.h>
 #include <MelixMain/logmessagefilter.h>
@@ -135,7 +137,7 @@ struct ShownBox
 class MessageBoxAnswerer
 {
 public:
-    explicit MessageBoxAnswerer(int deadlineMs = 10000)
+    explicit MessageBoxAnswerer(int deadlineMs = testpeer::kDeadlineMs)
         : m_deadlineMs(deadlineMs)
     {
         m_clock.start();
@@ -181,7 +183,7 @@ private:
 
 // Runs the application's event loop with a deadline; returns its exit code, or
 // 99 when the deadline passed.
-inline int runEventLoop(int deadlineMs = 10000)
+inline int runEventLoop(int deadlineMs = testpeer::kDeadlineMs)
 {
     QTimer watchdog;
     watchdog.setSingleShot(true);

@@ -3,6 +3,7 @@
 // survive their receivers deleting the system.
 
 #include "devicetest.h"
+#include "testpeer/deadline.h"
 
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalsystem.h>
@@ -170,7 +171,7 @@ TEST_F(AsyncDelivery, TheConnectReadsTheUserLevelBeforeItIsAnnounced)
     LoopPasses passes;
     ASSERT_TRUE(nexaltest::waitFor([&] { return passes.count >= 10; }));
     EXPECT_TRUE(connected.isEmpty());
-    ASSERT_TRUE(nexaltest::waitFor([&] { return !connected.isEmpty(); }, 30000));
+    ASSERT_TRUE(nexaltest::waitFor([&] { return !connected.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(levelWhenAnnounced, 3);
     EXPECT_EQ(receivedCount(Line::Command, "(param-ref 'ul)"), 1);
 }
@@ -211,7 +212,7 @@ TEST_F(AsyncDelivery, ALevelReadLaterIsAnnouncedWhenItArrives)
     EXPECT_EQ(states.first().first().value<MelixObjectParameterStates::State>(), MelixObjectParameterStates::ReadOnly);
     EXPECT_TRUE(levels.isEmpty());
 
-    ASSERT_TRUE(nexaltest::waitFor([&] { return !levels.isEmpty(); }, 30000));
+    ASSERT_TRUE(nexaltest::waitFor([&] { return !levels.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(levels.first().first().toInt(), 3);
     EXPECT_EQ(system->userLevel(), 3);
     EXPECT_EQ(states.last().first().value<MelixObjectParameterStates::State>(), MelixObjectParameterStates::ReadWrite);

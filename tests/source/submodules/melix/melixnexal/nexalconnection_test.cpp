@@ -4,6 +4,7 @@
 // results of requests as the controller posts them.
 
 #include "nexaltestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcommand.h>
@@ -81,7 +82,7 @@ public:
         }
     }
 
-    bool waitFor(const QString &entry, int timeoutMs = 10000)
+    bool waitFor(const QString &entry, int timeoutMs = testpeer::kDeadlineMs)
     {
         return nexaltest::waitFor([&] { return events.contains(entry); }, timeoutMs);
     }

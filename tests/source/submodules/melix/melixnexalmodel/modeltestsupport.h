@@ -8,6 +8,7 @@
 #include "melixtest/eventloop.h"
 #include "melixtest/logcapture.h"
 #include "melixtest/roundtrip.h"
+#include "testpeer/deadline.h"
 
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/actualnexalparameter.h>
@@ -40,7 +41,7 @@ QT_END_NAMESPACE
 
 namespace modeltest {
 
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
@@ -97,7 +98,7 @@ protected:
     }
 
     // Waits, with the event loop (and the SDK's poll) running, for text on a line.
-    bool receivedOn(testpeer::Line line, const std::string &text, int timeoutMs = 10000) const
+    bool receivedOn(testpeer::Line line, const std::string &text, int timeoutMs = testpeer::kDeadlineMs) const
     {
         return waitFor([&] { return peer->received(line).find(text) != std::string::npos; },
                        timeoutMs);

@@ -3,6 +3,7 @@
 #include "MelixPlot/exportcurvedatadialog.h"
 #include "MelixPlot/formatbytesize.h"
 #include "MelixPlot/melixqwtnaninfexcludingdynamicplotcurve.h"
+#include "testpeer/deadline.h"
 
 #include "testpeer/modaldialoghelper.h"
 #include "testpeer/unwritablefiles.h"
@@ -385,7 +386,7 @@ TEST(ExportCurveData, ADirectoryExportReportsItsFailureAfterReturning)
     exporter.writeCsvFile(QStringLiteral("pre_"));
     EXPECT_FALSE(box->done()) << "no box inside the write";
     EXPECT_TRUE(exporter.exportBlocked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->done(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->done(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(seen.title, QStringLiteral("File open error"));
     EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Error opening file '%1/pre_").arg(folder.path())))
         << seen.text.toStdString();

@@ -1,6 +1,7 @@
 #ifndef PLOTTESTSUPPORT_H
 #define PLOTTESTSUPPORT_H
 
+#include "testpeer/deadline.h"
 #include "testpeer/modaldialoghelper.h"
 
 #include <QAction>
@@ -105,7 +106,7 @@ public:
     bool done() const { return m_helper.done(); }
 
 private:
-    static constexpr int kTimeoutMs = 5000;
+    static constexpr int kTimeoutMs = testpeer::kDeadlineMs;
     testpeer::ModalDialogHelper m_helper;
     QTimer m_watchdog;
 };

@@ -10,6 +10,7 @@
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@
 
 namespace tracetest {
 
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }

@@ -5,6 +5,7 @@
 // a resource pool holding it as system 0, an integration handler registered in
 // the pool, and a scripted controller to connect the system to.
 
+#include "testpeer/deadline.h"
 #include "widgettestsupport.h"
 
 #include <MelixMain/resourcepool.h>
@@ -71,7 +72,7 @@ protected:
 
     // Waits for the controller to have received text on the line while the
     // event loop, and with it the SDK's poll timer, runs.
-    bool receivedOn(testpeer::Line line, const std::string &text, int timeoutMs = 10000) const
+    bool receivedOn(testpeer::Line line, const std::string &text, int timeoutMs = testpeer::kDeadlineMs) const
     {
         return waitFor([&] { return peer->received(line).find(text) != std::string::npos; },
                        timeoutMs);

@@ -5,6 +5,7 @@
 // waiting times out.
 
 #include "boundformtest.h"
+#include "testpeer/deadline.h"
 
 #include <MelixWidgets/genericcommandargumentsdialog.h>
 #include <MelixWidgets/genericcommandargumentswidget.h>
@@ -61,7 +62,7 @@ struct ShownBox
 class BoxAnswer
 {
 public:
-    explicit BoxAnswer(const QString &textPart = QString(), int timeoutMs = 10000)
+    explicit BoxAnswer(const QString &textPart = QString(), int timeoutMs = testpeer::kDeadlineMs)
         : m_helper(
             [this](QWidget *w) {
                 auto *box = static_cast<QMessageBox *>(w);

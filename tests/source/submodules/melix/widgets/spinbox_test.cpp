@@ -1,6 +1,7 @@
 // The spin boxes' digit-cursor stepping and value-entry state machine, driven
 // by key, wheel and mouse events as a user produces them.
 
+#include "testpeer/deadline.h"
 #include "widgettestsupport.h"
 
 #include <MelixWidgets/melixdoublespinbox.h>
@@ -60,7 +61,7 @@ struct BoxWindow
         return box->stateMachine() ? box->stateMachine()->activeStateName() : QString();
     }
 
-    bool waitForState(const char *state, int timeoutMs = 5000) const
+    bool waitForState(const char *state, int timeoutMs = testpeer::kDeadlineMs) const
     {
         return waitFor([&] { return machineState() == QLatin1String(state); }, timeoutMs);
     }
@@ -503,7 +504,7 @@ TEST(SpinBoxStateMachine, AfterReturnWithAnUnchangedValueTheCommitTimerEndsInIdl
     ASSERT_TRUE(w.waitForState("Committed"));
     QElapsedTimer committed;
     committed.start();
-    ASSERT_TRUE(w.waitForState("Idle", 3000));
+    ASSERT_TRUE(w.waitForState("Idle"));
     EXPECT_GE(committed.elapsed(), SpinBoxStateMachine::kCommitTimeoutMs - 100);
     EXPECT_EQ(writes.count(), 0);
 }
@@ -531,7 +532,7 @@ TEST(SpinBoxStateMachine, WhileSteppingDeviceValuesWaitForTheStepTimer)
 
     QElapsedTimer stepped;
     stepped.start();
-    ASSERT_TRUE(w.waitForState("Idle", 3000));
+    ASSERT_TRUE(w.waitForState("Idle"));
     EXPECT_GE(stepped.elapsed(), SpinBoxStateMachine::kStepTimeoutMs - 200);
     EXPECT_EQ(w.box->text(), QStringLiteral("2.00"));
     EXPECT_EQ(lineEditOf(w.box)->cursorPosition(), 1) << "the cursor stays on its digit";
@@ -573,7 +574,7 @@ TEST(SpinBoxStateMachine, AnErrorLeavesTheDisplayUntilTheMachineReturnsToIdle)
     EXPECT_DOUBLE_EQ(w.box->deviceValue(), 1.0) << "an error value is not stored";
 
     // The commit timer shows the last good device value again.
-    ASSERT_TRUE(w.waitForState("Idle", 3000));
+    ASSERT_TRUE(w.waitForState("Idle"));
     EXPECT_EQ(w.box->text(), QStringLiteral("1.00"));
 }
 
@@ -651,7 +652,7 @@ TEST(SpinBoxPopup, SwitchingThePopupWhileSteppingTakesEffectAfterTheStepTimer)
     EXPECT_EQ(w.box->stateMachine(), plain) << "not while the user steps";
     EXPECT_EQ(w.machineState(), QStringLiteral("Stepping"));
 
-    ASSERT_TRUE(waitFor([&] { return w.box->stateMachine() != plain; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w.box->stateMachine() != plain; }, testpeer::kDeadlineMs));
     ASSERT_TRUE(w.box->stateMachine());
     EXPECT_TRUE(w.box->stateMachine()->overlay());
     ASSERT_TRUE(w.waitForState("Idle"));
@@ -664,7 +665,7 @@ TEST(SpinBoxPopup, SwitchingThePopupWhileIdleRebuildsAtOnce)
     SpinBoxStateMachine *overlay = w.box->stateMachine();
     ASSERT_TRUE(overlay->overlay());
     w.box->setValuePopupEnabled(false);
-    ASSERT_TRUE(waitFor([&] { return w.box->stateMachine() != overlay; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w.box->stateMachine() != overlay; }, testpeer::kDeadlineMs));
     EXPECT_FALSE(w.box->stateMachine()->overlay());
     EXPECT_TRUE(w.waitForState("Idle"));
 }

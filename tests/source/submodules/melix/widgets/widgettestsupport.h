@@ -9,6 +9,7 @@
 #include "melixtest/eventloop.h"
 #include "melixtest/logcapture.h"
 #include "melixtest/roundtrip.h"
+#include "testpeer/deadline.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ namespace widgettest {
 using LogCapture = melixtest::LogCapture;
 
 // Waits for the condition while the event loop runs; false after the deadline.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = testpeer::kDeadlineMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
