@@ -12,7 +12,8 @@
 
 namespace {
 
-// How long a "Disable" waits for the controller's update before it closes.
+// How long a "Disable" waits for the controller's update before it closes;
+// a controller that has not answered the release by then is waited for.
 constexpr int disableCloseDelayMs = 300;
 // Update interval of the head parameters.
 constexpr uint parameterIntervalMs = 100;
@@ -43,7 +44,7 @@ ScopeEnginesControl::ScopeEnginesControl(melix::ResourcePool *pool, QWidget *par
     m_closeTimer.setSingleShot(true);
     m_closeTimer.setTimerType(Qt::PreciseTimer);
     m_closeTimer.setInterval(disableCloseDelayMs);
-    connect(&m_closeTimer, &QTimer::timeout, this, &ScopeEnginesControl::reject);
+    connect(&m_closeTimer, &QTimer::timeout, this, &ScopeEnginesControl::_closeAfterDisable);
 
     connect(m_ui->closeButton, &QPushButton::clicked, this, &ScopeEnginesControl::reject);
     connect(m_ui->laserDisableButton1, &QPushButton::clicked, this, [this] { _disableRow(1); });
@@ -218,6 +219,7 @@ int ScopeEnginesControl::exec()
     if (isScopeEngineAvailable())
         return 0;
     m_closeTimer.stop();
+    _releaseAnswered();
     m_ui->laserDisableButton1->setEnabled(true);
     m_ui->laserDisableButton2->setEnabled(true);
 
@@ -241,7 +243,24 @@ int ScopeEnginesControl::exec()
 void ScopeEnginesControl::reject()
 {
     m_closeTimer.stop();
+    QObject::disconnect(m_releaseConnection);
+    m_releasePending = false;
     done(isScopeEngineAvailable() ? 1 : 0);
+}
+
+void ScopeEnginesControl::_closeAfterDisable()
+{
+    if (!m_releasePending || isScopeEngineAvailable())
+        reject();
+}
+
+void ScopeEnginesControl::_releaseAnswered()
+{
+    QObject::disconnect(m_releaseConnection);
+    const bool waited = m_releasePending;
+    m_releasePending = false;
+    if (waited && isVisible() && !m_closeTimer.isActive())
+        reject();
 }
 
 void ScopeEnginesControl::handleClosingRequest()
@@ -280,10 +299,30 @@ void ScopeEnginesControl::_disableRow(int row)
         _showBusyBox(*head);
         return;
     }
-    parameter->setValue(false);
+    // The entry follows the controller's update. The release is answered by
+    // the read-back that follows a write, by a failed write, or by an update
+    // that reports the engine free; the entry has taken the value before
+    // this connection hears of it.
+    QObject::disconnect(m_releaseConnection);
+    m_releaseConnection = connect(
+        parameter,
+        qOverload<QVariant, QDateTime, melix::NexalRequestError, melix::NexalParameterRequestType>(
+            &melix::NexalParameter::valueChanged),
+        this,
+        [this](const QVariant &value, const QDateTime &, const melix::NexalRequestError &error,
+               melix::NexalParameterRequestType type) {
+            using Type = melix::NexalParameterRequestType;
+            const bool answered = type == Type::GET || (type == Type::SET && error.code() != 0)
+                                  || (type == Type::MONITOR_UPDATE && value.isValid() && !value.toBool());
+            if (answered)
+                _releaseAnswered();
+        });
+    m_releasePending = parameter->setValue(false);
+    if (!m_releasePending)
+        QObject::disconnect(m_releaseConnection);
     (row == 1 ? m_ui->laserDisableButton1 : m_ui->laserDisableButton2)->setEnabled(false);
-    // The entry follows the controller's update; the dialog closes with 1
-    // when that has arrived by then.
+    // The dialog closes with 1 when the update has arrived 300 ms after the
+    // click, or later, once the controller has answered.
     m_closeTimer.start();
 }
 

@@ -288,6 +288,44 @@ TEST_F(ScopeEngines, DisableFreesAnEngineForTheAskingHead)
     EXPECT_FALSE(control->hasScopeEngine(1));
 }
 
+TEST_F(ScopeEngines, AReleaseTheControllerAnswersLateIsWaitedFor)
+{
+    // A slow link: the controller takes longer than the close delay to answer
+    // the release. The dialog waits for the answer and frees the engine.
+    struct Case
+    {
+        const char *name;
+        testpeer::Reply reply;
+        bool freed;
+    };
+    const Case cases[] = {
+        {"answered late", testpeer::Reply::normal().after(std::chrono::milliseconds(1500)), true},
+        {"refused late", testpeer::Reply::error(-9, "refused").after(std::chrono::milliseconds(1500)), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(setUpHeads(fourHeads, {1, 2}));
+        peer->clearTraffic();
+        peer->script(testpeer::Verb::ParamSet, head(1, "daq-connected"), c.reply, 1);
+
+        QElapsedTimer sinceClick;
+        ModalDialogHelper helper([&](QWidget *widget) {
+            sinceClick.start();
+            widget->findChild<QPushButton *>(QStringLiteral("laserDisableButton1"))->click();
+        });
+        EXPECT_EQ(ScopeEnginesControl::ensureScopeEngineForLaser(3), c.freed);
+        EXPECT_TRUE(helper.done());
+        EXPECT_GE(sinceClick.elapsed(), 1500) << "the dialog closed before the controller answered";
+        EXPECT_FALSE(control->isVisible());
+        ASSERT_TRUE(commandLineSettled());
+        EXPECT_EQ(control->hasScopeEngine(1), !c.freed);
+        EXPECT_EQ(control->hasScopeEngine(3), c.freed);
+        // Each head's value back where the next case starts.
+        ASSERT_TRUE(control->releaseScopeEngine(3));
+        ASSERT_TRUE(commandLineSettled());
+    }
+}
+
 TEST_F(ScopeEngines, CloseFreesNothing)
 {
     ASSERT_TRUE(setUpHeads(fourHeads, {1, 2}));

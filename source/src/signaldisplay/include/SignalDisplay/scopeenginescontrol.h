@@ -91,6 +91,11 @@ public slots:
 private:
     // "Disable" of row 1 or 2.
     void _disableRow(int row);
+    // The close delay after a "Disable" has passed: the dialog closes unless
+    // the controller has not yet answered the release.
+    void _closeAfterDisable();
+    // The released head's parameter reported the outcome of the release.
+    void _releaseAnswered();
     void _showBusyBox(LaserIndex laser);
     void _bindLaserHead(uint number, QList<QPointer<melix::SubscriptionHandlingNexalParameter>> &bound);
     void _subscribe(melix::SubscriptionHandlingNexalParameter *parameter,
@@ -103,8 +108,11 @@ private:
     // The heads shown in rows 1 and 2 while the dialog runs.
     std::optional<LaserIndex> m_row1Head;
     std::optional<LaserIndex> m_row2Head;
-    // Closes the dialog 300 ms after a "Disable".
+    // Closes the dialog 300 ms after a "Disable", or once the controller has
+    // answered the release when that takes longer.
     QTimer m_closeTimer;
+    bool m_releasePending = false;
+    QMetaObject::Connection m_releaseConnection;
     // The value connections and subscriptions of the bound parameters.
     QList<QMetaObject::Connection> m_parameterConnections;
     QList<QPointer<melix::SubscriptionHandlingNexalParameter>> m_subscribedParameters;
