@@ -9,7 +9,8 @@
 // 3. The GUI thread's share of a running trace: 50 parameters of a connected
 //    scripted controller, pushed at their subscription interval and sampled
 //    every 0.5 s, 10 of them drawn, every curve holding 10 hours of history.
-//    Target: below 3 % of one core.
+//    Target: below 3 % of one core. Beside it the canvas's and the time
+//    axis's paints per second: one replot per sampling tick (2 a second).
 // 4. Side by side in one run, each iteration timing both: the replot of an
 //    auto-scaled trace plot whose one curve holds 7,200,000 samples (10 hours
 //    at 200 Hz, all shown) beside one holding 2,000 (target: at most 2 times),
@@ -46,6 +47,7 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
 #include <qwt_scale_map.h>
+#include <qwt_scale_widget.h>
 
 #include <time.h>
 
@@ -157,6 +159,19 @@ double traceValue(long long i)
     return std::sin(double(i) * 1e-4) + 0.2 * std::sin(double(i) * 1.7);
 }
 
+// Counts the paint events of the widget it filters.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    long long count = 0;
+};
+
 // A plot as the parameter trace shows one: time axis at the bottom, the left
 // axis auto-scaled, a grid, and one curve showing all its samples. The canvas
 // paints at once on replot, as it does at the next update otherwise.
@@ -197,18 +212,6 @@ public:
     size_t shown() const { return m_curve->dataSize(); }
 
 private:
-    class PaintCounter : public QObject
-    {
-    public:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++count;
-            return false;
-        }
-        long long count = 0;
-    };
-
     void append()
     {
         m_curve->appendSample(m_start + kSampleMs * double(m_next), traceValue(m_next));
@@ -480,6 +483,10 @@ void BM_RunningTraceGuiThreadCpu(benchmark::State &state)
     }
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
+    PaintCounter paints;
+    s.widget->plot()->canvas()->installEventFilter(&paints);
+    PaintCounter axisPaints;
+    s.widget->plot()->axisWidget(QwtPlot::xBottom)->installEventFilter(&axisPaints);
     for (auto _ : state) {
         QElapsedTimer wall;
         const double cpuBefore = threadCpuSeconds();
@@ -492,6 +499,10 @@ void BM_RunningTraceGuiThreadCpu(benchmark::State &state)
         wallSeconds += elapsed;
     }
     state.counters["gui_cpu_percent"] = 100.0 * cpuSeconds / wallSeconds;
+    s.widget->plot()->canvas()->removeEventFilter(&paints);
+    s.widget->plot()->axisWidget(QwtPlot::xBottom)->removeEventFilter(&axisPaints);
+    state.counters["canvas_paints_per_s"] = double(paints.count) / wallSeconds;
+    state.counters["xaxis_paints_per_s"] = double(axisPaints.count) / wallSeconds;
     state.counters["drawn_samples_per_curve"] = double(first->curve()->dataSize());
     state.counters["held_samples_per_curve"] = double(first->curve()->sampleCount());
 }
@@ -501,6 +512,9 @@ BENCHMARK(BM_RunningTraceGuiThreadCpu)
     ->Arg(2)
     ->Arg(3)
     ->Iterations(2)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,26 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+// std::round (halves away from zero) without a call into the maths library:
+// the drawing rounds a few points for every pixel column.
+double roundHalfAway(double v)
+{
+    // From 2^52 on every double is a whole number; NaN stays NaN.
+    if (!(std::fabs(v) < 4503599627370496.0))
+        return v;
+    const double whole = double(qint64(v));
+    const double fraction = v - whole;
+    if (fraction >= 0.5)
+        return whole + 1.0;
+    if (fraction <= -0.5)
+        return whole - 1.0;
+    return whole;
+}
+
+} // namespace
+
 MelixQwtPiecewiseDynamicPlotCurve::MelixQwtPiecewiseDynamicPlotCurve(int capacity,
                                                                      const QString &title)
     : MelixQwtDynamicPlotCurve(capacity, title)
@@ -162,8 +182,8 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
         double px = xMap.transform(x);
         double py = yMap.transform(y);
         if (round) {
-            px = std::round(px);
-            py = std::round(py);
+            px = roundHalfAway(px);
+            py = roundHalfAway(py);
         }
         return QPointF(px, py);
     };
@@ -171,7 +191,7 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
     // column are consecutive.
     const auto column = [&](qint64 k) {
         const double px = xMap.transform(xs(k));
-        return std::floor(round ? std::round(px) : px);
+        return round ? roundHalfAway(px) : std::floor(px);
     };
     const auto sample = [&](qint64 k, double &x, double &y) {
         x = xs(k);
@@ -182,7 +202,7 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
     QPolygonF polyline;
     polyline.reserve(4 * (int(span) + 2));
     const auto append = [&polyline](const QPointF &point) {
-        if (polyline.isEmpty() || polyline.last() != point)
+        if (polyline.isEmpty() || polyline.constLast() != point)
             polyline.append(point);
     };
     // Samples at a steady rate fill the columns alike: the search for the end

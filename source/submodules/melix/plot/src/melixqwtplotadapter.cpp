@@ -7,6 +7,7 @@
 #include "MelixPlot/melixqwtplotmarker.h"
 #include "MelixPlot/melixqwtplotpanner.h"
 #include "MelixPlot/melixqwtplotzoomer.h"
+#include "MelixPlot/melixqwttimetracescaledraw.h"
 #include "MelixPlot/melixqwttimetracescaleengine.h"
 #include "MelixPlot/plotcanvasleftclickcontextmenuworkaroundeventfilterobject.h"
 
@@ -825,7 +826,7 @@ void MelixQwtPlotAdapter::setAxisScaleMode(int axis, int mode)
 
 void MelixQwtPlotAdapter::setTimeAxis(int axis)
 {
-    auto *draw = new QwtDateScaleDraw(Qt::LocalTime);
+    auto *draw = new MelixQwtTimeTraceScaleDraw(Qt::LocalTime);
     draw->setDateFormat(QwtDate::Millisecond, QStringLiteral("hh:mm:ss:zzz"));
     draw->setDateFormat(QwtDate::Second, QStringLiteral("hh:mm:ss"));
     draw->setDateFormat(QwtDate::Minute, QStringLiteral("hh:mm"));

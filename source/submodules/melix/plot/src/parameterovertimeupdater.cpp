@@ -119,7 +119,10 @@ void ParameterOverTimeUpdater::stop()
 void ParameterOverTimeUpdater::timerEvent(QTimerEvent *event)
 {
     Q_UNUSED(event)
-    const QDateTime now = QDateTime::currentDateTime();
+    // The instant in UTC: the samples take milliseconds since the epoch, and
+    // a local time would ask the time zone (and the file system) once for
+    // every handler.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<QwtPlot *> suspended;
     // A handler's sampling never deletes handlers; iterate a copy all the same.
     const QList<ParameterOverTimeHandler *> handlers = m_handlers.values();

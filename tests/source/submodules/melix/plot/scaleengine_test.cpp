@@ -1,12 +1,15 @@
 #include "MelixPlot/melixqwtlinearscaleengine.h"
 #include "MelixPlot/melixqwtplotaxisaligner.h"
 #include "MelixPlot/melixqwtsmoothautoscaleengine.h"
+#include "MelixPlot/melixqwttimetracescaledraw.h"
 #include "MelixPlot/melixqwttimetracescaleengine.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <qwt_date_scale_draw.h>
+#include <qwt_date_scale_engine.h>
 #include <qwt_plot.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -245,6 +249,54 @@ TEST(TimeTraceEngine, PlacesTicksWithQwtsDateEngine)
     const QwtScaleDiv div = engine.divideScale(kT, kT + 60000, 8, 5);
     const QwtScaleDiv expected = reference.divideScale(kT, kT + 60000, 8, 5);
     EXPECT_EQ(div.ticks(QwtScaleDiv::MajorTick), expected.ticks(QwtScaleDiv::MajorTick));
+}
+
+// The time axis's labels follow the alignment of the ticks (the format of
+// hours, of days ...). One draw is taken through divisions of every kind and
+// back, and through other time specifications for one division: each label
+// must read as Qwt's own date draw writes it for that division.
+TEST(TimeTraceScaleDraw, LabelsEveryDivisionAsQwtsDateDraw)
+{
+    struct Step
+    {
+        double span;
+        Qt::TimeSpec spec;
+        int offset;
+    };
+    const double second = 1000.0;
+    const double hour = 3600.0 * second;
+    const double day = 24.0 * hour;
+    const std::vector<Step> steps = {
+        {2.0 * second, Qt::LocalTime, 0}, {60.0 * second, Qt::LocalTime, 0}, {hour, Qt::LocalTime, 0},
+        {10.0 * hour, Qt::LocalTime, 0},  {10.0 * day, Qt::LocalTime, 0},    {365.0 * day, Qt::LocalTime, 0},
+        {10.0 * hour, Qt::LocalTime, 0},  {2.0 * second, Qt::LocalTime, 0},  {10.0 * day, Qt::UTC, 0},
+        // Day ticks of UTC fall on half hours half an hour east of it.
+        {10.0 * day, Qt::OffsetFromUTC, 1800}, {10.0 * day, Qt::UTC, 0}};
+    const auto configure = [](QwtDateScaleDraw &draw, const Step &step) {
+        draw.setTimeSpec(step.spec);
+        if (step.spec == Qt::OffsetFromUTC)
+            draw.setUtcOffset(step.offset);
+        draw.setDateFormat(QwtDate::Second, QStringLiteral("hh:mm:ss"));
+        draw.setDateFormat(QwtDate::Minute, QStringLiteral("hh:mm"));
+    };
+    MelixQwtTimeTraceScaleDraw draw;
+    for (const Step &step : steps) {
+        // The divisions come from an engine of UTC for the last steps, so
+        // that the draws' time specifications decide the alignment.
+        QwtDateScaleEngine engine(step.spec == Qt::LocalTime ? Qt::LocalTime : Qt::UTC);
+        const QwtScaleDiv div = engine.divideScale(kT, kT + step.span, 8, 5);
+        configure(draw, step);
+        draw.setScaleDiv(div);
+        QwtDateScaleDraw reference;
+        configure(reference, step);
+        reference.setScaleDiv(div);
+        const QList<double> ticks = div.ticks(QwtScaleDiv::MajorTick);
+        ASSERT_GE(ticks.size(), 2) << step.span;
+        for (const double tick : ticks) {
+            EXPECT_EQ(draw.label(tick).text().toStdString(), reference.label(tick).text().toStdString())
+                << "span " << step.span << " spec " << step.spec << " tick " << qint64(tick);
+        }
+    }
 }
 
 TEST(AxisAligner, GivesEveryPlotTheWidestLabelExtent)

@@ -57,6 +57,51 @@ struct SampleExtremes
         if (!(later.xMax <= xMax))
             xMax = later.xMax;
     }
+
+    // Adds a sample that comes before those added so far: of equal extremes
+    // it is the first. The same as adding those so far to it.
+    void addEarlier(double x, double y)
+    {
+        if (isEmpty()) {
+            add(x, y);
+            return;
+        }
+        if (yMin >= y) {
+            yMin = y;
+            xAtYMin = x;
+        }
+        if (yMax <= y) {
+            yMax = y;
+            xAtYMax = x;
+        }
+        if (xMin >= x)
+            xMin = x;
+        if (xMax <= x)
+            xMax = x;
+    }
+
+    // Adds samples that come before those added so far.
+    void addEarlier(const SampleExtremes &earlier)
+    {
+        if (earlier.isEmpty())
+            return;
+        if (isEmpty()) {
+            *this = earlier;
+            return;
+        }
+        if (yMin >= earlier.yMin) {
+            yMin = earlier.yMin;
+            xAtYMin = earlier.xAtYMin;
+        }
+        if (yMax <= earlier.yMax) {
+            yMax = earlier.yMax;
+            xAtYMax = earlier.xAtYMax;
+        }
+        if (xMin >= earlier.xMin)
+            xMin = earlier.xMin;
+        if (xMax <= earlier.xMax)
+            xMax = earlier.xMax;
+    }
 };
 
 // The extremes of the samples of a dynamic curve in blocks at several levels
@@ -136,16 +181,17 @@ SampleExtremes SampleExtremesPyramid::extremes(qint64 first, qint64 last, Sample
     // first sample wins.
     SampleExtremes left;
     SampleExtremes right;
-    const auto prepend = [&right](const SampleExtremes &earlier) {
-        SampleExtremes joined = earlier;
-        joined.add(right);
-        right = joined;
-    };
     const auto read = [&sample](qint64 k, SampleExtremes &into) {
         double x = 0.0;
         double y = 0.0;
         if (sample(k, x, y))
             into.add(x, y);
+    };
+    const auto readEarlier = [&sample, &right](qint64 k) {
+        double x = 0.0;
+        double y = 0.0;
+        if (sample(k, x, y))
+            right.addEarlier(x, y);
     };
 
     // Blocks from..to of a level, in order into the left part or in reverse
@@ -159,11 +205,11 @@ SampleExtremes SampleExtremesPyramid::extremes(qint64 first, qint64 last, Sample
                 slot = 0;
         }
     };
-    const auto backward = [&prepend](const Level &level, qint64 from, qint64 to) {
+    const auto backward = [&right](const Level &level, qint64 from, qint64 to) {
         const size_t n = level.blocks.size();
         size_t slot = size_t(to % qint64(n));
         for (qint64 b = to; b >= from; --b) {
-            prepend(level.blocks[slot]);
+            right.addEarlier(level.blocks[slot]);
             slot = slot == 0 ? n - 1 : slot - 1;
         }
     };
@@ -173,20 +219,13 @@ SampleExtremes SampleExtremesPyramid::extremes(qint64 first, qint64 last, Sample
     // The blocks above the base take a block only when the sample after it
     // arrived (that sample decides whether the block's last one counts), so
     // the newest sample is read directly.
-    if (hi >= m_appended - 1 && lo <= hi) {
-        SampleExtremes newest;
-        read(hi, newest);
-        prepend(newest);
-        --hi;
-    }
+    if (hi >= m_appended - 1 && lo <= hi)
+        readEarlier(hi--);
     const qint64 base = kBaseBlockSize;
     while (lo <= hi && lo % base != 0)
         read(lo++, left);
-    while (lo <= hi && (hi + 1) % base != 0) {
-        SampleExtremes one;
-        read(hi--, one);
-        prepend(one);
-    }
+    while (lo <= hi && (hi + 1) % base != 0)
+        readEarlier(hi--);
     if (lo <= hi) {
         // Whole blocks b..e of the level; of these, those that make up whole
         // blocks of the level above are taken from there.
