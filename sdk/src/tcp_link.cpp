@@ -150,9 +150,9 @@ void d_tcp_link::shutdown_and_close(tcp::socket &socket, const char *prefix, con
 void d_tcp_link::execute(const d_req_ptr &req)
 {
     lock_type lock(mutex_);
-    auto self = std::static_pointer_cast<d_tcp_link>(shared_from_this());
     switch (req->type()) {
     case d_req_type::connect: {
+        auto self = std::static_pointer_cast<d_tcp_link>(shared_from_this());
         if (state_ != disconnected) {
             post_failure(req, -24, "Already connected");
             return;
@@ -222,6 +222,7 @@ void d_tcp_link::execute(const d_req_ptr &req)
         state_ = closing;
         if (!polled_)
             close_monitor_line(req, no_error);
+        auto self = std::static_pointer_cast<d_tcp_link>(shared_from_this());
         boost::asio::post(event_loop::instance().context(), [self, req] {
             if (self->system_ != nullptr)
                 self->close(req, no_error);
@@ -303,7 +304,8 @@ void d_tcp_link::send_monitor_telegram(const std::string &text)
 void d_tcp_link::on_connected(const d_req_ptr &req, const error_code &error)
 {
     lock_type lock(mutex_);
-    const bool deadline_passed = settle_reply_deadline();
+    const bool deadline_passed = reply_deadline_passed();
+    settle_reply_deadline();
     if (error) {
         log_if_timed_out(req, error, deadline_passed);
         if (!polled_ && mon_line_.socket.is_open())
@@ -426,7 +428,7 @@ void d_tcp_link::read_command(const d_req_ptr &req, read_rule rule, std::size_t 
     }
     cmd_line_.socket.async_read_some(
         boost::asio::buffer(cmd_line_.chunk.get(), d_tcp_line::chunk_size),
-        [self, req, rule, generation](const error_code &e, std::size_t got) {
+        [self = std::move(self), req, rule, generation](const error_code &e, std::size_t got) {
             if (self->system_ != nullptr && self->generation() == generation)
                 self->on_command_bytes(req, rule, e, got);
         });
@@ -476,7 +478,9 @@ void d_tcp_link::on_reply(const d_req_ptr &req, const error_code &error, std::si
     if (bytes != 0)
         notify_comm(0, 1, cmd_line_.input.data(), bytes);
     if (error) {
-        log_if_timed_out(req, error, settle_reply_deadline());
+        const bool deadline_passed = reply_deadline_passed();
+        settle_reply_deadline();
+        log_if_timed_out(req, error, deadline_passed);
         error_code close_error;
         cmd_line_.socket.close(close_error);
         if (!polled_) {
