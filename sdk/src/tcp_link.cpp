@@ -635,7 +635,22 @@ void d_tcp_link::on_monitor_line(const d_req_ptr &req, const error_code &error, 
         return;
     }
     const unsigned generation = this->generation();
-    std::string line;
+    // The line leaves the buffer before it is handed on (the subscriber may
+    // run the loop, which reads into the buffer). It is copied into the
+    // line's own buffer, which keeps its size from line to line so that a
+    // long line does not allocate (and touch fresh memory) again each time;
+    // a line taken while another is being handed on (a subscriber that runs
+    // the loop) gets a buffer of its own.
+    std::string nested;
+    const bool outermost = !mon_line_.dispatching;
+    std::string &line = outermost ? mon_line_.line : nested;
+    struct dispatch_scope
+    {
+        bool &flag;
+        bool was;
+        ~dispatch_scope() { flag = was; }
+    } scope{mon_line_.dispatching, mon_line_.dispatching};
+    mon_line_.dispatching = true;
     for (int taken = 1;; ++taken) {
         line.assign(mon_line_.input, mon_line_.consumed, bytes);
         mon_line_.consumed += bytes;
@@ -664,21 +679,24 @@ void d_tcp_link::on_monitor_line(const d_req_ptr &req, const error_code &error, 
     }
 }
 
-void d_tcp_link::dispatch_monitor_line(const std::string &line)
+void d_tcp_link::dispatch_monitor_line(std::string_view line)
 {
     const std::size_t quote = line.find('\'');
-    if (quote == std::string::npos || quote + 1 >= line.size()) {
-        log_message(log_warning, nullptr, nullptr, "Bad telegram received: " + line);
+    if (quote == std::string_view::npos || quote + 1 >= line.size()) {
+        if (log_dispatch::enabled(log_warning))
+            log_message(log_warning, nullptr, nullptr, "Bad telegram received: " + std::string(line));
         return;
     }
     const std::size_t name_end = line.find_first_of(" )", quote + 1);
-    if (name_end == std::string::npos || name_end == quote + 1) {
-        log_message(log_warning, nullptr, nullptr, "Bad telegram received: " + line);
+    if (name_end == std::string_view::npos || name_end == quote + 1) {
+        if (log_dispatch::enabled(log_warning))
+            log_message(log_warning, nullptr, nullptr, "Bad telegram received: " + std::string(line));
         return;
     }
     const std::string_view name(line.data() + quote + 1, name_end - quote - 1);
     if (name == "COMMAND_ERROR") {
-        log_message(log_monitor_error, nullptr, nullptr, "Error telegram reveived: " + line);
+        if (log_dispatch::enabled(log_monitor_error))
+            log_message(log_monitor_error, nullptr, nullptr, "Error telegram reveived: " + std::string(line));
         return;
     }
     std::shared_ptr<d_monitor_req> sub;
