@@ -249,7 +249,10 @@ void d_link::deliver_reply(const d_req_ptr &req, std::string_view text)
 void d_link::finish_reply(lock_type &lock, const d_req_ptr &req)
 {
     activity_.fetch_add(1, std::memory_order_relaxed);
-    const std::string text = reply_text_;
+    // The reply leaves the link (which takes the next one into an empty
+    // text anyway): a callback that runs the loop may read another.
+    const std::string text = std::move(reply_text_);
+    reply_text_.clear();
     req->mark_sent();
     const bool now_idle = --pending_ops_ == 0;
     if (now_idle)
@@ -339,16 +342,19 @@ void d_link::withdraw_deferred_deadline()
     event_loop::instance().withdraw_deadline(this);
 }
 
-bool d_link::settle_reply_deadline()
+void d_link::settle_reply_deadline()
 {
-    const bool passed = reply_deadline_ <= std::chrono::steady_clock::now();
     if (deadline_deferred_)
         withdraw_deferred_deadline();
     else
         reply_timer_.cancel_one();
     reply_deadline_ = std::chrono::steady_clock::time_point::max();
     deadline_req_.reset();
-    return passed;
+}
+
+bool d_link::reply_deadline_passed() const
+{
+    return reply_deadline_ <= std::chrono::steady_clock::now();
 }
 
 bool d_link::reply_deadline_ahead() const

@@ -201,8 +201,11 @@ protected:
     // reply_timer.
     void arm_reply_timer(const d_req_ptr &req, std::chrono::milliseconds timeout);
     // The exchange the deadline guarded has ended: the timer's wait is
-    // cancelled or the deferral withdrawn. True when the deadline had passed.
-    bool settle_reply_deadline();
+    // cancelled or the deferral withdrawn. A reply that arrived asks no
+    // clock; the paths that end in an error ask reply_deadline_passed first.
+    void settle_reply_deadline();
+    // The deadline of the request on the line has passed.
+    bool reply_deadline_passed() const;
     // The deadline of the request on the line lies ahead (a timer wait that
     // expires after its reply arrived, or before the deadline moved, is stale).
     bool reply_deadline_ahead() const;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -202,14 +203,19 @@ d_value parse_string(std::string_view text)
         return d_value::make_string(out);
     const std::size_t close = text.size() - 1;
     out.reserve(close - 1);
+    // The runs between backslashes are taken whole: a long string costs one
+    // scan and one copy.
+    const char *const data = text.data();
     std::size_t i = 1;
     while (i < close) {
-        const char c = text[i];
-        if (c != '\\') {
-            out += c;
-            ++i;
-            continue;
+        const void *found = std::memchr(data + i, '\\', close - i);
+        if (found == nullptr) {
+            out.append(data + i, close - i);
+            break;
         }
+        const std::size_t backslash = static_cast<std::size_t>(static_cast<const char *>(found) - data);
+        out.append(data + i, backslash - i);
+        i = backslash;
         // The character after the backslash may be the closing quote: it
         // is then an escaped double quote and the string ends there.
         const char d = text[i + 1];
@@ -388,17 +394,29 @@ bool next_literal_token(std::string_view &rest, std::string_view &token)
     const char first = rest[pos];
     std::size_t end = pos;
     if (first == '(' || first == '"') {
+        // Up to the first closing character that no backslash escapes, or
+        // the end; the next closing character and the next backslash are
+        // each found by one scan, so a long string is read once.
         const char closing = first == '(' ? ')' : '"';
+        const char *const data = rest.data();
+        const std::size_t size = rest.size();
+        const auto next = [&](char c, std::size_t from) {
+            const void *found = from < size ? std::memchr(data + from, c, size - from) : nullptr;
+            return found != nullptr ? static_cast<std::size_t>(static_cast<const char *>(found) - data) : size;
+        };
         end = pos + 1;
-        bool closed = false;
-        while (end < rest.size() && !closed) {
-            if (rest[end] == '\\')
-                end += 2;
-            else if (rest[end++] == closing)
-                closed = true;
+        std::size_t close_at = next(closing, end);
+        std::size_t backslash = next('\\', end);
+        while (backslash < close_at) {
+            // The escaped character is skipped, whatever it is.
+            end = backslash + 2;
+            if (end >= size)
+                break;
+            if (close_at < end)
+                close_at = next(closing, end);
+            backslash = next('\\', end);
         }
-        if (end > rest.size())
-            end = rest.size();
+        end = end >= size ? size : (close_at < size ? close_at + 1 : size);
     } else {
         while (end < rest.size()) {
             const char c = rest[end];

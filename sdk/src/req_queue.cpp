@@ -91,7 +91,7 @@ d_req *d_req_queue::enqueue(const d_req_ptr &request)
     }
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     process_queue();
-    if (link_polled() && !subscriptions_.empty())
+    if (!subscriptions_.empty() && link_polled())
         schedule_subscriptions();
     return request.get();
 }
@@ -170,7 +170,7 @@ int d_req_queue::process()
 {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     process_queue();
-    if (link_polled() && !subscriptions_.empty())
+    if (!subscriptions_.empty() && link_polled())
         schedule_subscriptions();
     return 0;
 }

@@ -184,7 +184,10 @@ void d_param_get_req::write_request(std::string &out)
 void d_param_get_req::on_reply(std::string_view reply)
 {
     result_ = parse_typed_literal(reply, param_->type());
-    param_->set_cached(result_);
+    // A synchronous read's caller moves the result into the cached value
+    // as soon as it completes; no host code runs in between.
+    if (!silent())
+        param_->set_cached(result_);
     complete_from_result(*this, result_);
 }
 

@@ -150,9 +150,9 @@ void d_tcp_link::shutdown_and_close(tcp::socket &socket, const char *prefix, con
 void d_tcp_link::execute(const d_req_ptr &req)
 {
     lock_type lock(mutex_);
-    auto self = std::static_pointer_cast<d_tcp_link>(shared_from_this());
     switch (req->type()) {
     case d_req_type::connect: {
+        auto self = std::static_pointer_cast<d_tcp_link>(shared_from_this());
         if (state_ != disconnected) {
             post_failure(req, -24, "Already connected");
             return;
@@ -222,6 +222,7 @@ void d_tcp_link::execute(const d_req_ptr &req)
         state_ = closing;
         if (!polled_)
             close_monitor_line(req, no_error);
+        auto self = std::static_pointer_cast<d_tcp_link>(shared_from_this());
         boost::asio::post(event_loop::instance().context(), [self, req] {
             if (self->system_ != nullptr)
                 self->close(req, no_error);
@@ -303,7 +304,8 @@ void d_tcp_link::send_monitor_telegram(const std::string &text)
 void d_tcp_link::on_connected(const d_req_ptr &req, const error_code &error)
 {
     lock_type lock(mutex_);
-    const bool deadline_passed = settle_reply_deadline();
+    const bool deadline_passed = reply_deadline_passed();
+    settle_reply_deadline();
     if (error) {
         log_if_timed_out(req, error, deadline_passed);
         if (!polled_ && mon_line_.socket.is_open())
@@ -426,7 +428,7 @@ void d_tcp_link::read_command(const d_req_ptr &req, read_rule rule, std::size_t 
     }
     cmd_line_.socket.async_read_some(
         boost::asio::buffer(cmd_line_.chunk.get(), d_tcp_line::chunk_size),
-        [self, req, rule, generation](const error_code &e, std::size_t got) {
+        [self = std::move(self), req, rule, generation](const error_code &e, std::size_t got) {
             if (self->system_ != nullptr && self->generation() == generation)
                 self->on_command_bytes(req, rule, e, got);
         });
@@ -476,7 +478,9 @@ void d_tcp_link::on_reply(const d_req_ptr &req, const error_code &error, std::si
     if (bytes != 0)
         notify_comm(0, 1, cmd_line_.input.data(), bytes);
     if (error) {
-        log_if_timed_out(req, error, settle_reply_deadline());
+        const bool deadline_passed = reply_deadline_passed();
+        settle_reply_deadline();
+        log_if_timed_out(req, error, deadline_passed);
         error_code close_error;
         cmd_line_.socket.close(close_error);
         if (!polled_) {
@@ -631,7 +635,22 @@ void d_tcp_link::on_monitor_line(const d_req_ptr &req, const error_code &error, 
         return;
     }
     const unsigned generation = this->generation();
-    std::string line;
+    // The line leaves the buffer before it is handed on (the subscriber may
+    // run the loop, which reads into the buffer). It is copied into the
+    // line's own buffer, which keeps its size from line to line so that a
+    // long line does not allocate (and touch fresh memory) again each time;
+    // a line taken while another is being handed on (a subscriber that runs
+    // the loop) gets a buffer of its own.
+    std::string nested;
+    const bool outermost = !mon_line_.dispatching;
+    std::string &line = outermost ? mon_line_.line : nested;
+    struct dispatch_scope
+    {
+        bool &flag;
+        bool was;
+        ~dispatch_scope() { flag = was; }
+    } scope{mon_line_.dispatching, mon_line_.dispatching};
+    mon_line_.dispatching = true;
     for (int taken = 1;; ++taken) {
         line.assign(mon_line_.input, mon_line_.consumed, bytes);
         mon_line_.consumed += bytes;
@@ -660,21 +679,24 @@ void d_tcp_link::on_monitor_line(const d_req_ptr &req, const error_code &error, 
     }
 }
 
-void d_tcp_link::dispatch_monitor_line(const std::string &line)
+void d_tcp_link::dispatch_monitor_line(std::string_view line)
 {
     const std::size_t quote = line.find('\'');
-    if (quote == std::string::npos || quote + 1 >= line.size()) {
-        log_message(log_warning, nullptr, nullptr, "Bad telegram received: " + line);
+    if (quote == std::string_view::npos || quote + 1 >= line.size()) {
+        if (log_dispatch::enabled(log_warning))
+            log_message(log_warning, nullptr, nullptr, "Bad telegram received: " + std::string(line));
         return;
     }
     const std::size_t name_end = line.find_first_of(" )", quote + 1);
-    if (name_end == std::string::npos || name_end == quote + 1) {
-        log_message(log_warning, nullptr, nullptr, "Bad telegram received: " + line);
+    if (name_end == std::string_view::npos || name_end == quote + 1) {
+        if (log_dispatch::enabled(log_warning))
+            log_message(log_warning, nullptr, nullptr, "Bad telegram received: " + std::string(line));
         return;
     }
     const std::string_view name(line.data() + quote + 1, name_end - quote - 1);
     if (name == "COMMAND_ERROR") {
-        log_message(log_monitor_error, nullptr, nullptr, "Error telegram reveived: " + line);
+        if (log_dispatch::enabled(log_monitor_error))
+            log_message(log_monitor_error, nullptr, nullptr, "Error telegram reveived: " + std::string(line));
         return;
     }
     std::shared_ptr<d_monitor_req> sub;

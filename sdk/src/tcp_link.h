@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -31,6 +32,10 @@ struct d_tcp_line
     // as lines already (they leave input before the next read, so that taking
     // a line does not move the rest of the buffer).
     std::size_t consumed = 0;
+    // Monitoring line: the pushed line being handed on, and whether one is
+    // (further up the stack).
+    std::string line;
+    bool dispatching = false;
     // Command line: the telegram being written (the written bytes leave it).
     std::string output;
     // Monitoring line: what waits to be written, and what is being written.
@@ -114,7 +119,7 @@ private:
     // be reported. Lock held.
     void write_monitor();
     // Hands a pushed line to its subscription (lock not held).
-    void dispatch_monitor_line(const std::string &line);
+    void dispatch_monitor_line(std::string_view line);
     // Lines that one completion of the read loop takes from the buffer
     // before it leaves the rest to the next completion: a flood of pushed
     // lines costs one trip through the event loop per batch, not per line,

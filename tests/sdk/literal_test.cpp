@@ -265,6 +265,60 @@ TEST(LiteralParse, StringEscapes)
     }
 }
 
+// Long strings are read in runs between backslashes: escapes at the very
+// start, in the middle and just before the closing quote, and many of them
+// spread through the string, give the same bytes as short strings do, also
+// when the string is the value of a pushed telegram (whose splitter must
+// not end the token at an escaped quote).
+TEST(LiteralParse, LongStringsWithEscapesAtStartMiddleAndEnd)
+{
+    struct escape_case
+    {
+        std::string literal;
+        std::string bytes;
+    };
+    const escape_case escapes[] = {
+        {"\\\"", "\""},   {"\\\\", "\\"}, {"\\x41", "A"},   {"\\n", "\n"},
+        {"\\q", "\\q"}, {"\\x4g", "\\x4g"}, {"\\x00", "\0"s},
+    };
+    std::string run;
+    for (std::size_t i = 0; i < 200000; ++i)
+        run += static_cast<char>('a' + i % 26);
+    for (const auto &e : escapes) {
+        const std::string literal = "\"" + e.literal + run + e.literal + run + e.literal + "\"";
+        const std::string bytes = e.bytes + run + e.bytes + run + e.bytes;
+        const d_value v = parse_value_literal(literal, type_string);
+        ASSERT_EQ(v.type(), 4) << e.literal;
+        EXPECT_TRUE(*v.bytes_payload() == bytes) << e.literal;
+
+        const std::string tokens = literal + " #t)";
+        std::string_view rest = tokens;
+        std::string_view token;
+        ASSERT_TRUE(next_literal_token(rest, token)) << e.literal;
+        EXPECT_EQ(token.size(), literal.size()) << e.literal;
+        EXPECT_EQ(rest, " #t)") << e.literal;
+    }
+
+    // An escape every 997 bytes, and the string ending in an escaped quote
+    // that is its closing quote too.
+    std::string literal = "\"";
+    std::string bytes;
+    for (std::size_t i = 0; i < 300000; ++i) {
+        if (i % 997 == 0) {
+            literal += "\\t";
+            bytes += '\t';
+        }
+        const char c = static_cast<char>('A' + i % 26);
+        literal += c;
+        bytes += c;
+    }
+    literal += "\\\"";
+    bytes += '"';
+    const d_value v = parse_value_literal(literal, type_string);
+    ASSERT_EQ(v.type(), 4);
+    EXPECT_TRUE(*v.bytes_payload() == bytes);
+}
+
 TEST(LiteralParse, BinaryForms)
 {
     const d_value amp = parse_value_literal("&Zm9vYmFy", type_binary);

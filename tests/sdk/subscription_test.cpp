@@ -340,6 +340,38 @@ TEST_F(Subscriptions, ManyPushedLinesInOneBlockArriveInOrder)
     EXPECT_EQ(recorder::instance().traffic_on(1, 1), block);
 }
 
+TEST_F(Subscriptions, LongPushedStringsArriveWholeAndShortOnesAfterThemToo)
+{
+    // A pushed string of several read chunks with escapes at its start, in
+    // its middle and at its end, then a shorter and a short one: each
+    // arrives as it was sent, with nothing left over from a longer one.
+    connect(true);
+    const int id = subscribe("laser1:label");
+    ASSERT_TRUE(wait_subscribed("laser1:label"));
+    std::string run;
+    for (std::size_t i = 0; i < 150000; ++i)
+        run += static_cast<char>('a' + i % 26);
+    struct push_case
+    {
+        std::string literal;
+        std::string value;
+    };
+    const push_case cases[] = {
+        {"\"\\\"" + run + "\\x41" + run + "\\n" + run + "\\\\\"",
+         "str \"" + run + "A" + run + "\n" + run + "\\"},
+        {"\"" + run + "\\t\"", "str " + run + "\t"},
+        {"\"a\\\"b\"", "str a\"b"},
+    };
+    std::size_t seen = 0;
+    for (const auto &c : cases) {
+        controller->sendRaw(Line::Monitor, value_line("laser1:label", c.literal));
+        ASSERT_TRUE(wait_updates(id, ++seen));
+        EXPECT_EQ(updates(id).back().code, 0);
+        EXPECT_TRUE(updates(id).back().result == c.value) << c.value.size();
+        EXPECT_TRUE(describe_value(d_get_param_cached(obj("laser1:label"))) == c.value);
+    }
+}
+
 TEST_F(Subscriptions, UnsubscribingSendsRemoveAndEndsTheSubscription)
 {
     connect(true);

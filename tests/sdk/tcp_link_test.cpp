@@ -288,6 +288,27 @@ TEST_F(TcpLink, OutputWithoutAPromptStillTimesOut)
     EXPECT_EQ(d_connection_state(system), 0);
 }
 
+TEST_F(TcpLink, SynchronousReadsTakeRepliesLongerThanOneReceive)
+{
+    // Replies of many receive areas, which the controller writes faster
+    // than they are read: each arrives whole and within its time-out (3 s
+    // here), whether or not a monitoring line keeps the loop busy.
+    for (const bool monitored : {true, false}) {
+        connect(monitored);
+        d_link::set_timeout_scale(0.1);
+        for (const std::size_t size : {std::size_t(65536 - 10), std::size_t(65536 * 5 + 123), std::size_t(900000)}) {
+            std::string text;
+            for (std::size_t i = 0; i < size; ++i)
+                text += static_cast<char>('a' + i % 26);
+            controller->setValue("laser1:label", "\"" + text + "\"");
+            EXPECT_TRUE(describe_value(d_get_param(obj("laser1:label"))) == "str " + text) << size;
+        }
+        EXPECT_EQ(describe_value(d_get_param(obj("uptime"))).rfind("int ", 0), 0u);
+        d_link::set_timeout_scale(1.0);
+        ASSERT_EQ(d_disconnect(system), 0);
+    }
+}
+
 TEST_F(TcpLink, CommandExecutionsWaitLongerThanReads)
 {
     connect(false);
