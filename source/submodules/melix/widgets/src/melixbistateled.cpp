@@ -1,27 +1,13 @@
 #include "MelixWidgets/melixbistateled.h"
 
 MelixBistateLED::MelixBistateLED(QWidget *parent)
-    : MelixLED(parent)
-    , ConnectionSpecificationParameterWidgetInterface(1)
-    , WidgetBasicActionsForParameterStatesInterface(this)
+    : MelixParameterLED(parent, 1)
 {
     addConnectionSignature("1setValue(bool)");
     addConnectionSignature("1parameterStateChanged(MelixObjectParameterStates::State)");
 }
 
 MelixBistateLED::~MelixBistateLED() = default;
-
-ConnectionSpecs MelixBistateLED::ConSpecs()
-{
-    return connectionSpecs();
-}
-
-bool MelixBistateLED::melixObjectActive()
-{
-    if (isEmbedded())
-        return parentWidget() && parentWidget()->isVisible();
-    return isVisible();
-}
 
 QString MelixBistateLED::documentationInfoText() const
 {
@@ -57,16 +43,6 @@ void MelixBistateLED::setInitialValue(bool value)
         resetInitialState();
 }
 
-void MelixBistateLED::activateHook()
-{
-    emit activateMelixObject();
-}
-
-void MelixBistateLED::deactivateHook()
-{
-    emit deactivateMelixObject();
-}
-
 void MelixBistateLED::setValue(bool value)
 {
     m_value = value;
@@ -88,18 +64,6 @@ void MelixBistateLED::resetInitialState()
 
 void MelixBistateLED::setCurrentAsInitialState()
 {
-}
-
-void MelixBistateLED::showEvent(QShowEvent *event)
-{
-    MelixLED::showEvent(event);
-    emit activateMelixObject();
-}
-
-void MelixBistateLED::hideEvent(QHideEvent *event)
-{
-    MelixLED::hideEvent(event);
-    emit deactivateMelixObject();
 }
 
 void MelixBistateLED::showValueStyle()

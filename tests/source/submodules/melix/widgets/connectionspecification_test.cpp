@@ -7,14 +7,22 @@
 #include <MelixWidgets/commandconnectionspecification.h>
 #include <MelixWidgets/connectionspecificationfunctions.h>
 #include <MelixWidgets/genericcommandexecutionargumentssource.h>
+#include <MelixWidgets/melixbistateled.h>
+#include <MelixWidgets/melixcheckbox.h>
 #include <MelixWidgets/melixdoublespinbox.h>
 #include <MelixWidgets/melixeditorconnectionspecification.h>
+#include <MelixWidgets/melixquadstateled.h>
 #include <MelixWidgets/melixspinbox.h>
+#include <MelixWidgets/melixtogglebutton.h>
+#include <MelixWidgets/melixtristateled.h>
 #include <MelixWidgets/parameterconnectionspecification.h>
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -136,6 +144,44 @@ TEST(ConnectionSpecification, DesignerPropertiesReachTheSpecification)
     EXPECT_STREQ(intSpec->entries.at(0)->signature, "2valueChanged(int)");
     EXPECT_STREQ(intSpec->entries.at(1)->signature,
                  "1nexalSetValue(int, QDateTime, melix::NexalRequestError)");
+}
+
+// The integration reaches a widget's members by name only: a binding whose
+// signal or slot its meta-object lacks, or a missing initial-state slot, is
+// found at run time, not by the compiler.
+TEST(ConnectionSpecification, EveryBindingNamesAMemberOfItsWidget)
+{
+    std::vector<std::unique_ptr<QWidget>> widgets;
+    widgets.emplace_back(new MelixSpinBox);
+    widgets.emplace_back(new MelixDoubleSpinBox);
+    widgets.emplace_back(new MelixCheckBox);
+    widgets.emplace_back(new MelixToggleButton);
+    widgets.emplace_back(new MelixBistateLED);
+    widgets.emplace_back(new MelixTristateLED);
+    widgets.emplace_back(new MelixQuadStateLED);
+    const std::vector<int> specCounts = {1, 1, 1, 1, 1, 2, 3};
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        QWidget *widget = widgets[i].get();
+        const QMetaObject *meta = widget->metaObject();
+        SCOPED_TRACE(meta->className());
+        const ConnectionSpecs specs = invokeConSpecs(widget);
+        ASSERT_EQ(specs.size(), specCounts[i]);
+        for (ConnectionSpecification *spec : specs) {
+            auto *nexal = dynamic_cast<ConnectionSpecificationNexal *>(spec);
+            ASSERT_NE(nexal, nullptr);
+            // A value member and the state slot at least.
+            EXPECT_GE(nexal->entries.size(), 2);
+            for (const ConnectionSignatureEntry *entry : nexal->entries) {
+                const QByteArray member = QMetaObject::normalizedSignature(entry->signature + 1);
+                const int index = entry->signature[0] == '2' ? meta->indexOfSignal(member)
+                                                             : meta->indexOfSlot(member);
+                EXPECT_GE(index, 0) << entry->signature;
+            }
+        }
+        EXPECT_GE(meta->indexOfSlot("setCurrentAsInitialState()"), 0);
+        EXPECT_GE(meta->indexOfSlot("resetInitialState()"), 0);
+        EXPECT_GE(meta->indexOfMethod("melixObjectActive()"), 0);
+    }
 }
 
 struct EffectiveMonitoringCase

@@ -478,4 +478,49 @@ TEST_F(BoundLeds, LampsFollowTheirParametersAndButtonsMonitorTheirLamp)
     }));
 }
 
+TEST_F(BoundLeds, AQuadStateLampFollowsItsThreeParameters)
+{
+    peer->setValue("laser1:dl:cc:enabled", "#f");
+    peer->setValue("laser1:dl:tc:enabled", "#f");
+    peer->setValue("laser1:dl:lock:lock-enabled", "#t");
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *lamp = new MelixQuadStateLED(&form);
+    // Named as a designer form names them.
+    lamp->setProperty("ParameterName1", QStringLiteral(":dl:cc:enabled"));
+    lamp->setProperty("ParameterName2", QStringLiteral(":dl:tc:enabled"));
+    lamp->setProperty("ParameterName3", QStringLiteral(":dl:lock:lock-enabled"));
+    lamp->setStyle1(MelixLED::RedOn);
+    lamp->setStyle2(MelixLED::YellowOn);
+    lamp->setStyle3(MelixLED::BlueOn);
+    lamp->setStyleElse(MelixLED::GreenOff);
+    layout->addWidget(lamp);
+    prefixConnectionSpecificationNames(&form, QStringLiteral("laser1"));
+    EXPECT_EQ(lamp->nexalObjectName3(), QStringLiteral("laser1:dl:lock:lock-enabled"));
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    melix::integrateMelixObjects(&form, pool.get());
+    // Every parameter reports the missing connection, the third too.
+    EXPECT_FALSE(lamp->isEnabled());
+    ASSERT_TRUE(connectSystem());
+    ASSERT_TRUE(receivedOn(Line::Monitor, "(add 'laser1:dl:lock:lock-enabled 300"));
+    ASSERT_TRUE(waitFor([&] { return lamp->ledStyle() == MelixLED::BlueOn; }));
+    EXPECT_TRUE(lamp->isEnabled());
+
+    peer->setValue("laser1:dl:tc:enabled", "#t");
+    peer->push("laser1:dl:tc:enabled");
+    ASSERT_TRUE(waitFor([&] { return lamp->ledStyle() == MelixLED::YellowOn; }));
+    peer->setValue("laser1:dl:cc:enabled", "#t");
+    peer->push("laser1:dl:cc:enabled");
+    ASSERT_TRUE(waitFor([&] { return lamp->ledStyle() == MelixLED::RedOn; }));
+    for (const char *name : {"laser1:dl:cc:enabled", "laser1:dl:tc:enabled",
+                             "laser1:dl:lock:lock-enabled"}) {
+        peer->setValue(name, "#f");
+        peer->push(name);
+    }
+    ASSERT_TRUE(waitFor([&] { return lamp->ledStyle() == MelixLED::GreenOff; }));
+    EXPECT_FALSE(lamp->value3());
+}
+
 } // namespace

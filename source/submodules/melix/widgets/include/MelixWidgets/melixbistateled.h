@@ -1,36 +1,18 @@
 #ifndef MELIXWIDGETS_MELIXBISTATELED_H
 #define MELIXWIDGETS_MELIXBISTATELED_H
 
-#include "MelixWidgets/connectionspecificationparameterwidgetinterface.h"
-#include "MelixWidgets/melixled.h"
-#include "MelixWidgets/widgetactionproperties.h"
-#include "MelixWidgets/widgetbasicactionsforparameterstatesinterface.h"
-
-#include <MelixNexal/nexalparameter.h>
+#include "MelixWidgets/melixparameterled.h"
 
 // A lamp bound to one bool parameter: trueStyle while the value is true,
 // falseStyle otherwise. Until the first value arrives (and again after a
 // RESET) it shows the style of InitialValue.
-class MelixBistateLED : public MelixLED,
-                        public ConnectionSpecificationParameterWidgetInterface,
-                        public WidgetBasicActionsForParameterStatesInterface
+class MelixBistateLED : public MelixParameterLED
 {
     Q_OBJECT
     Q_PROPERTY(QString ParameterName READ nexalObjectName WRITE setNexalObjectName)
     Q_PROPERTY(bool MonitoringRequired READ monitoringRequired WRITE setMonitoringRequired)
     Q_PROPERTY(int MonitoringInterval READ monitoringInterval WRITE setMonitoringInterval)
     Q_PROPERTY(double MonitoringThreshold READ monitoringThreshold WRITE setMonitoringThreshold)
-    Q_PROPERTY(WidgetBasicActions::Actions IntegrationFailedActions
-                   READ integrationFailedActionsProperty WRITE setIntegrationFailedActionsProperty)
-    Q_PROPERTY(WidgetBasicActions::Actions DisconnectedActions
-                   READ disconnectedActionsProperty WRITE setDisconnectedActionsProperty)
-    Q_PROPERTY(WidgetBasicActions::Actions NoAccessActions
-                   READ noAccessActionsProperty WRITE setNoAccessActionsProperty)
-    Q_PROPERTY(WidgetBasicActions::Actions ReadOnlyActions
-                   READ readOnlyActionsProperty WRITE setReadOnlyActionsProperty)
-    Q_PROPERTY(WidgetBasicActions::Actions ReadWriteActions
-                   READ readWriteActionsProperty WRITE setReadWriteActionsProperty)
-    Q_PROPERTY(QString DocumentationInfoText READ documentationInfoText)
     Q_PROPERTY(MelixLED::LedStyles trueStyle READ trueStyle WRITE setTrueStyle)
     Q_PROPERTY(MelixLED::LedStyles falseStyle READ falseStyle WRITE setFalseStyle)
     Q_PROPERTY(bool InitialValue READ initialValue WRITE setInitialValue)
@@ -39,12 +21,7 @@ public:
     explicit MelixBistateLED(QWidget *parent = nullptr);
     ~MelixBistateLED() override;
 
-    Q_INVOKABLE ConnectionSpecs ConSpecs();
-    // Whether the lamp is visible now; an embedded lamp is painted by its
-    // button and counts as visible while the button is.
-    Q_INVOKABLE bool melixObjectActive();
-
-    QString documentationInfoText() const;
+    QString documentationInfoText() const override;
 
     MelixLED::LedStyles trueStyle() const { return m_trueStyle; }
     void setTrueStyle(MelixLED::LedStyles style);
@@ -56,11 +33,6 @@ public:
     bool value() const { return m_value; }
     bool inInitialPhase() const { return m_initialPhase; }
 
-    void activateHook() override;
-    void deactivateHook() override;
-
-    MELIX_BASIC_PARAMETER_ACTION_ACCESSORS
-
 public slots:
     void setValue(bool value);
     void parameterStateChanged(MelixObjectParameterStates::State state);
@@ -68,14 +40,6 @@ public slots:
     void resetInitialState() override;
     // Nothing: InitialValue is the initial state.
     void setCurrentAsInitialState() override;
-
-signals:
-    void activateMelixObject();
-    void deactivateMelixObject();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     void showValueStyle();

@@ -1,33 +1,14 @@
 #ifndef MELIXWIDGETS_MELIXDOUBLESPINBOX_H
 #define MELIXWIDGETS_MELIXDOUBLESPINBOX_H
 
-#include "MelixWidgets/connectionspecificationparameterwidgetinterface.h"
-#include "MelixWidgets/spinboxstatemachine.h"
-#include "MelixWidgets/widgetadvancedactions.h"
-#include "MelixWidgets/widgetadvancedactionsforparameterstatesinterface.h"
+#include "MelixWidgets/melixspinboxbase.h"
 
-#include <MelixNexal/nexalparameter.h>
-#include <MelixNexal/nexalrequesterror.h>
-
-#include <QDateTime>
 #include <QDoubleSpinBox>
-#include <QPointer>
 
-#include <memory>
-
-class MelixSpinboxPopup;
-class SpinBoxDigitCursor;
-
-// A real-valued entry box bound to one real parameter. Every valueChanged it
-// emits is a write to the device: a step writes at once, typed text when
-// editing finishes. Device values arrive through nexalSetValue and are put
-// into the box, with its signals blocked, only when the value-entry state
-// machine is idle; while the user steps or types they are held (and, with the
-// value popup, shown above the box). Stepping changes the digit left of the
-// text cursor.
-class MelixDoubleSpinBox : public QDoubleSpinBox,
-                           public ConnectionSpecificationParameterWidgetInterface,
-                           public WidgetAdvancedActionsForParameterStatesInterface
+// A real-valued entry box bound to one real parameter, the twin of
+// MelixSpinBox; what they do alike is MelixSpinBoxBase's. Stepping changes the
+// digit left of the text cursor, down to the last decimal shown.
+class MelixDoubleSpinBox : public MelixSpinBoxBase<MelixDoubleSpinBox, QDoubleSpinBox, double>
 {
     Q_OBJECT
     Q_PROPERTY(QString ParameterName READ nexalObjectName WRITE setNexalObjectName)
@@ -61,93 +42,42 @@ public:
                        double maximum);
     ~MelixDoubleSpinBox() override;
 
-    Q_INVOKABLE ConnectionSpecs ConSpecs();
-    // Whether the box is visible now.
-    Q_INVOKABLE bool melixObjectActive();
-
-    QString documentationInfoText() const;
-
-    bool valuePopupEnabled() const { return m_valuePopupEnabled; }
-    // A new value rebuilds the state machine (when it next returns to Idle).
-    void setValuePopupEnabled(bool enabled);
     // The power of ten stepped after a click on the arrows of an unfocused box.
     int defaultCursorPosition() const;
     void setDefaultCursorPosition(int power);
 
-    // The latest value without error that arrived from the device.
-    double deviceValue() const { return m_deviceValue; }
-    bool deviceValueValid() const { return m_deviceValueValid; }
-    double initialValue() const { return m_initialValue; }
-    MelixSpinboxPopup *valuePopup() const { return m_popup; }
-    SpinBoxStateMachine *stateMachine() const { return m_stateMachine; }
-
-    WidgetAdvancedActions::Actions integrationFailedActionsProperty() const;
-    void setIntegrationFailedActionsProperty(WidgetAdvancedActions::Actions actions);
-    WidgetAdvancedActions::Actions disconnectedActionsProperty() const;
-    void setDisconnectedActionsProperty(WidgetAdvancedActions::Actions actions);
-    WidgetAdvancedActions::Actions noAccessActionsProperty() const;
-    void setNoAccessActionsProperty(WidgetAdvancedActions::Actions actions);
-    WidgetAdvancedActions::Actions readOnlyActionsProperty() const;
-    void setReadOnlyActionsProperty(WidgetAdvancedActions::Actions actions);
-    WidgetAdvancedActions::Actions readWriteActionsProperty() const;
-    void setReadWriteActionsProperty(WidgetAdvancedActions::Actions actions);
-
-    // Class-wide: read-only boxes lose their arrow buttons and get a right
-    // padding of 20 pixels (the application switches it on at start).
-    static void setAdjustPaddingOnReadOnly(bool adjust);
-    static bool adjustPaddingOnReadOnly();
-
-    // Steps the digit at the cursor (or the default digit after a click on
-    // the arrows of an unfocused box) by one unit in the direction of steps,
-    // falling back to smaller digits when the result leaves the range.
-    void stepBy(int steps) override;
+#ifdef Q_MOC_RUN
+    // Defined by MelixSpinBoxBase; named here for moc only.
+    Q_INVOKABLE ConnectionSpecs ConSpecs();
+    Q_INVOKABLE bool melixObjectActive();
 
 public slots:
-    // A device value: stored and announced to the state machine when the
-    // error code is 0 or positive; otherwise only the error is announced.
     void nexalSetValue(double value, QDateTime timestamp, melix::NexalRequestError error);
     void nexalSetOnlyValue(double value);
     void openOverlay();
     void closeOverlay();
-    // Shows the device value (when there is one) with the signals blocked and
-    // keeps the cursor on the same digit.
     void updateSpinBoxValue();
     void updateOverlayValue();
-    void setReadOnlyBehaviour(bool readonly) override;
+    void setReadOnlyBehaviour(bool readonly);
     void parameterStateChanged(MelixObjectParameterStates::State state);
-    void resetInitialState() override;
-    void setCurrentAsInitialState() override;
+    void resetInitialState();
+    void setCurrentAsInitialState();
+
+private slots:
+    void _stateMachineFinished();
+    void _editingFinished();
+#endif
 
 signals:
     void activateMelixObject();
     void deactivateMelixObject();
 
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private slots:
-    void _stateMachineFinished();
-    void _editingFinished();
-
 private:
-    void setUp(int decimals, double minimum, double maximum);
-    void buildStateMachine();
-    void postTransition(int transitionType);
+    friend class MelixSpinBoxBase<MelixDoubleSpinBox, QDoubleSpinBox, double>;
 
-    // Created in the constructor's body, so that events the base class sends
-    // meanwhile find every member initialised.
-    std::unique_ptr<SpinBoxDigitCursor> m_digitCursor;
-    MelixSpinboxPopup *m_popup = nullptr;
-    QPointer<SpinBoxStateMachine> m_stateMachine;
-    bool m_valuePopupEnabled = false;
-    double m_deviceValue = 0.0;
-    bool m_deviceValueValid = false;
-    double m_initialValue = 0.0;
-
-    static bool s_adjustPaddingOnReadOnly;
+    // 10^p for p from the power down to the last decimal, the first candidate,
+    // rounded to the decimals shown, within the range.
+    bool stepDigit(int power, bool up);
 };
 
 #endif // MELIXWIDGETS_MELIXDOUBLESPINBOX_H

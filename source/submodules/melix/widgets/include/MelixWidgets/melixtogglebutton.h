@@ -1,27 +1,14 @@
 #ifndef MELIXWIDGETS_MELIXTOGGLEBUTTON_H
 #define MELIXWIDGETS_MELIXTOGGLEBUTTON_H
 
-#include "MelixWidgets/connectionspecificationparameterwidgetinterface.h"
-#include "MelixWidgets/deviceechodelayer.h"
-#include "MelixWidgets/widgetactionproperties.h"
-#include "MelixWidgets/widgetbasicactionsforparameterstatesinterface.h"
+#include "MelixWidgets/melixswitchbase.h"
 
-#include <MelixNexal/nexalparameter.h>
-#include <MelixNexal/nexalrequesterror.h>
-
-#include <QDateTime>
 #include <QPushButton>
-#include <QTimer>
 
-// A checkable push button bound to one bool parameter. Toggling it writes at
-// once (valueChanged); device values that arrive in the next 500 ms are held
-// back and the newest is shown when the delay ends. A failed request shows the
-// button unchecked at once. Device values are put into the button with its
-// signals blocked, so they are never written back; valueShownChanged tells
-// what the button shows now. Read-only parameters disable the button.
-class MelixToggleButton : public QPushButton,
-                          public ConnectionSpecificationParameterWidgetInterface,
-                          public WidgetBasicActionsForParameterStatesInterface
+// A checkable push button bound to one bool parameter, labelled "label" until
+// a form names it; what it does is MelixSwitchBase's. A failed request shows
+// the button unchecked at once.
+class MelixToggleButton : public MelixSwitchBase<MelixToggleButton, QPushButton>
 {
     Q_OBJECT
     Q_PROPERTY(QString ParameterName READ nexalObjectName WRITE setNexalObjectName)
@@ -45,28 +32,26 @@ public:
     explicit MelixToggleButton(QWidget *parent = nullptr);
     ~MelixToggleButton() override;
 
-    Q_INVOKABLE ConnectionSpecs ConSpecs();
-    // Whether the button is visible now.
-    Q_INVOKABLE bool melixObjectActive();
-
     // "Parameter: <name>"; LED buttons add their lamp.
     virtual QString documentationInfoText() const;
 
-    MELIX_BASIC_PARAMETER_ACTION_ACCESSORS
-
-    // The echo delay's timer (500 ms, single shot).
-    const QTimer *delayTimer() const { return &m_delayTimer; }
-    bool initialValue() const { return m_initialValue; }
+#ifdef Q_MOC_RUN
+    // Defined by MelixSwitchBase; named here for moc only.
+    Q_INVOKABLE ConnectionSpecs ConSpecs();
+    Q_INVOKABLE bool melixObjectActive();
 
 public slots:
-    // A device value: shown at once, or held while the echo delay runs. A
-    // negative error code shows the button unchecked.
+    // A negative error code shows the button unchecked.
     void setValue(bool value, QDateTime timestamp, melix::NexalRequestError error);
-    // Shows the value with the signals blocked, then valueShownChanged.
     void setValueShown(bool value);
     void parameterStateChanged(MelixObjectParameterStates::State state);
-    void resetInitialState() override;
-    void setCurrentAsInitialState() override;
+    void resetInitialState();
+    void setCurrentAsInitialState();
+
+private slots:
+    void _toggledSlot(bool checked);
+    void _delayerTimerFired();
+#endif
 
 signals:
     // The user's change: a write to the device.
@@ -75,19 +60,6 @@ signals:
     void valueShownChanged(bool value);
     void activateMelixObject();
     void deactivateMelixObject();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private slots:
-    void _toggledSlot(bool checked);
-    void _delayerTimerFired();
-
-private:
-    QTimer m_delayTimer;
-    DeviceEchoDelayer<bool> m_delayer;
-    bool m_initialValue = false;
 };
 
 #endif // MELIXWIDGETS_MELIXTOGGLEBUTTON_H
