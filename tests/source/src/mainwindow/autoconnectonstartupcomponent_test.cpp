@@ -7,6 +7,8 @@
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "melixtest/controllerwaits.h"
+#include "melixtest/roundtrip.h"
 #include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
@@ -83,6 +85,16 @@ protected:
         return QTest::qWaitFor([&] { return system->isConnected(); }, testpeer::kDeadlineMs);
     }
 
+    // Ends a check that the component connected nowhere: a system of the
+    // test's own connects to the controller and reads once; any connection
+    // opened before has been accepted by then.
+    bool ownConnectionRoundTrip(const testpeer::ScriptedController &peer) const
+    {
+        melix::NexalSystem probe;
+        return probe.buildTreeFromXml(DeviceDescription::xml())
+               && melixtest::ownConnectionRoundTrip(probe, peer.commandPort(), peer.monitorPort());
+    }
+
     QTemporaryDir settingsDir;
     CommandLineOptions options;
     std::unique_ptr<testpeer::ScriptedController> commandLinePeer;
@@ -99,10 +111,11 @@ TEST_F(AutoconnectTest, TheCommandLineHostConnectsBothLinesAndWinsOverTheSavedSe
     ASSERT_EQ(options.parseArguments(commandLineTo(*commandLinePeer)), CommandLineOptions::Ready);
     ASSERT_TRUE(component->execute("process"));
     ASSERT_TRUE(waitConnected());
-    EXPECT_TRUE(commandLinePeer->waitForConnections(testpeer::Line::Command, 1, std::chrono::milliseconds(testpeer::kDeadlineMs)));
-    EXPECT_TRUE(commandLinePeer->waitForConnections(testpeer::Line::Monitor, 1, std::chrono::milliseconds(testpeer::kDeadlineMs)));
+    EXPECT_TRUE(melixtest::waitForConnections(*commandLinePeer, testpeer::Line::Command, 1));
+    EXPECT_TRUE(melixtest::waitForConnections(*commandLinePeer, testpeer::Line::Monitor, 1));
     // The saved settings were not consulted.
-    EXPECT_EQ(savedPeer->connectionCount(testpeer::Line::Command), 0);
+    ASSERT_TRUE(ownConnectionRoundTrip(*savedPeer));
+    EXPECT_EQ(savedPeer->connectionCount(testpeer::Line::Command), 1) << "only the test's own";
 }
 
 TEST_F(AutoconnectTest, AnIpv6LoopbackHostIsGivenInItsTextForm)
@@ -130,7 +143,8 @@ TEST_F(AutoconnectTest, WithoutAHostTheSavedSettingsDecide)
     ASSERT_TRUE(component->execute("process"));
     ASSERT_TRUE(waitConnected());
     EXPECT_EQ(savedPeer->connectionCount(testpeer::Line::Command), 1);
-    EXPECT_EQ(commandLinePeer->connectionCount(testpeer::Line::Command), 0);
+    ASSERT_TRUE(ownConnectionRoundTrip(*commandLinePeer));
+    EXPECT_EQ(commandLinePeer->connectionCount(testpeer::Line::Command), 1) << "only the test's own";
 }
 
 TEST_F(AutoconnectTest, NeitherHostNorSavedAutoConnectStartsNoConnection)
@@ -141,7 +155,8 @@ TEST_F(AutoconnectTest, NeitherHostNorSavedAutoConnectStartsNoConnection)
     // A connect would have been started inside the job: nothing is under way.
     EXPECT_FALSE(system->isConnected());
     EXPECT_FALSE(system->isConnecting());
-    EXPECT_EQ(savedPeer->connectionCount(testpeer::Line::Command), 0);
+    ASSERT_TRUE(ownConnectionRoundTrip(*savedPeer));
+    EXPECT_EQ(savedPeer->connectionCount(testpeer::Line::Command), 1) << "only the test's own";
 }
 
 TEST_F(AutoconnectTest, AnAlreadyConnectedSystemIsLeftAlone)
@@ -151,7 +166,8 @@ TEST_F(AutoconnectTest, AnAlreadyConnectedSystemIsLeftAlone)
     ASSERT_TRUE(waitConnected());
     ASSERT_EQ(options.parseArguments(commandLineTo(*commandLinePeer)), CommandLineOptions::Ready);
     ASSERT_TRUE(component->execute("process"));
-    EXPECT_EQ(commandLinePeer->connectionCount(testpeer::Line::Command), 0);
+    ASSERT_TRUE(ownConnectionRoundTrip(*commandLinePeer));
+    EXPECT_EQ(commandLinePeer->connectionCount(testpeer::Line::Command), 1) << "only the test's own";
     EXPECT_TRUE(system->isConnected());
 }
 

@@ -18,6 +18,7 @@
 
 #include <MelixMain/melixsettings.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalsystem.h>
 
 #include "programarguments.h"
@@ -57,6 +58,10 @@ protected:
             window->close();
             delete window.data();
         }
+        // Closing a main window (here or in the test) ended the device
+        // controller's service, as the program does when it closes; the next
+        // test finds it serving, as the test program's start left it.
+        melix::NexalController::instance()->initialize();
         if (peer)
             peer->stop();
     }
@@ -92,7 +97,7 @@ protected:
             ASSERT_TRUE(waitFor([&] { return system() && system()->isConnected(); }));
         }
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data(), testpeer::kDeadlineMs));
     }
 
     // Connected, with the controller's model built at the internal user
@@ -117,7 +122,8 @@ protected:
             if (!widget)
                 continue;
             widget->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(widget)) << widget->windowTitle().toStdString();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(widget, testpeer::kDeadlineMs))
+                << widget->windowTitle().toStdString();
             // A laser window makes its tabs once it is shown.
             if (auto *custodian = qobject_cast<LaserWindowCustodian *>(component)) {
                 ASSERT_TRUE(waitFor([&] { return !custodian->isBuildingTabs(); }))

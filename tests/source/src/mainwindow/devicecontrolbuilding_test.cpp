@@ -20,6 +20,7 @@
 
 #include <MelixMain/melixsettings.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalsystem.h>
 #include <MelixWidgets/pushlabel.h>
 
@@ -137,6 +138,10 @@ protected:
             window->close();
             delete window.data();
         }
+        // Closing a main window (here or in the test) ended the device
+        // controller's service, as the program does when it closes; the next
+        // test finds it serving, as the test program's start left it.
+        melix::NexalController::instance()->initialize();
         peer->stop();
     }
 

@@ -15,6 +15,7 @@
 #include <MelixGui/guicomponentfactory.h>
 #include <MelixGui/multicomposeddialog.h>
 #include <MelixMain/resourcepool.h>
+#include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalsystem.h>
 #include <MelixWidgets/melixbistateled.h>
 #include <MelixWidgets/melixlabel.h>
@@ -72,6 +73,10 @@ protected:
             window->close();
             delete window.data();
         }
+        // Closing a main window (here or in the test) ended the device
+        // controller's service, as the program does when it closes; the next
+        // test finds it serving, as the test program's start left it.
+        melix::NexalController::instance()->initialize();
         peer->stop();
     }
 

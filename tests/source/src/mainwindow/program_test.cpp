@@ -4,7 +4,10 @@
 #ifdef MELIX_KYRPRO_PROGRAM
 
 #include <DeviceDescription/devicedescription.h>
+#include <MelixNexal/nexalsystem.h>
 
+#include "melixtest/controllerwaits.h"
+#include "melixtest/roundtrip.h"
 #include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
@@ -28,173 +31,6 @@ using namespace std::chrono_literals;
 using testpeer::kDeadlineMs;
 
 namespace {
-
-// The sanitized program starts, builds its device tree and connects many
-// times slower on a loaded machine than on an idle one.
-std::chrono::milliseconds deadline()
-{
-    return std::chrono::milliseconds(kDeadlineMs);
-}
-
-class ProgramTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(configDir.isValid()); }
-
-    void TearDown() override
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(10000);
-        }
-    }
-
-    void start(const QStringList &arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(MELIX_KYRPRO_PROGRAM), arguments);
-        ASSERT_TRUE(process.waitForStarted(kDeadlineMs));
-    }
-
-    // Runs the program to its end; false when it did not end in time.
-    bool run(const QStringList &arguments)
-    {
-        start(arguments);
-        if (!process.waitForFinished(kDeadlineMs))
-            return false;
-        output = QString::fromLocal8Bit(process.readAllStandardOutput());
-        errors = QString::fromLocal8Bit(process.readAllStandardError());
-        return true;
-    }
-
-    // The main settings of the program as a plain INI file.
-    std::unique_ptr<QSettings> mainSettings()
-    {
-        const QString folder = configDir.filePath(QStringLiteral("Kelvane/KYRpro"));
-        QDir().mkpath(folder);
-        return std::make_unique<QSettings>(folder + QStringLiteral("/melix.ini"), QSettings::IniFormat);
-    }
-
-    QTemporaryDir configDir;
-    QProcess process;
-    QString output;
-    QString errors;
-};
-
-TEST_F(ProgramTest, HelpListsTheOptionsInOrderAndExitsWithZero)
-{
-    ASSERT_TRUE(run({QStringLiteral("--help")}));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-    int position = 0;
-    for (const char *option : {"--host <host-addr>", "--cmd-port <port-nr>", "--mon-port <port-nr>",
-                               "--system-model <system-model>", "--help"}) {
-        const int found = output.indexOf(QString::fromLatin1(option), position);
-        ASSERT_GE(found, 0) << option << "\n" << output.toStdString();
-        position = found;
-    }
-}
-
-TEST_F(ProgramTest, BadValuesPrintTheirMessageABlankLineAndTheHelpAndExitWith255)
-{
-    const struct {
-        QStringList arguments;
-        const char *message;
-    } cases[] = {
-        {{QStringLiteral("--cmd-port"), QStringLiteral("65536")}, "Bad Command-Line port: 65536"},
-        {{QStringLiteral("--cmd-port"), QStringLiteral("-1")}, "Bad Command-Line port: -1"},
-        {{QStringLiteral("--cmd-port"), QStringLiteral("abc")}, "Bad Command-Line port: abc"},
-        {{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--mon-port"),
-          QStringLiteral("x")},
-         "Bad Monitoring-Line port: x"},
-        {{QStringLiteral("--host"), QStringLiteral("a..b"), QStringLiteral("--mon-port"),
-          QStringLiteral("x")},
-         "Bad host address address: a..b"},
-        {{QStringLiteral("--no-such-option")}, "Unknown option 'no-such-option'."},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-        ASSERT_TRUE(run(c.arguments));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 255);
-        // The platform may warn before (a missing runtime folder, for example).
-        EXPECT_TRUE(errors.contains(QString::fromLatin1(c.message) + QStringLiteral("\n\n")))
-            << errors.toStdString();
-        // Only the first failure is told.
-        EXPECT_EQ(errors.count(QStringLiteral("Bad ")), QString::fromLatin1(c.message).count(QStringLiteral("Bad ")));
-        EXPECT_TRUE(output.contains(QStringLiteral("--cmd-port <port-nr>"))) << output.toStdString();
-    }
-}
-
-TEST_F(ProgramTest, AHostOnTheCommandLineConnectsBothLinesAndWinsOverTheSavedAutoConnect)
-{
-    const std::string description = DeviceDescription::xml().toStdString();
-    testpeer::ScriptedController named(testpeer::DeviceModel::fromString(description));
-    testpeer::ScriptedController saved(testpeer::DeviceModel::fromString(description));
-    named.start();
-    saved.start();
-    {
-        auto settings = mainSettings();
-        settings->setValue(QStringLiteral("ConnectionSettings/AutoConnect"), true);
-        settings->setValue(QStringLiteral("ConnectionSettings/IpNotSerial"), true);
-        settings->setValue(QStringLiteral("ConnectionSettings/IpAddress"), QStringLiteral("127.0.0.1"));
-        settings->setValue(QStringLiteral("ConnectionSettings/CommandPort"), saved.commandPort());
-        settings->setValue(QStringLiteral("ConnectionSettings/MonitoringPort"), saved.monitorPort());
-    }
-    start({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--cmd-port"),
-           QString::number(named.commandPort()), QStringLiteral("--mon-port"),
-           QString::number(named.monitorPort())});
-    EXPECT_TRUE(named.waitForConnections(testpeer::Line::Command, 1, deadline()));
-    EXPECT_TRUE(named.waitForConnections(testpeer::Line::Monitor, 1, deadline()));
-    EXPECT_EQ(saved.connectionCount(testpeer::Line::Command), 0);
-    EXPECT_EQ(process.state(), QProcess::Running);
-    named.stop();
-    saved.stop();
-}
-
-TEST_F(ProgramTest, WithoutAHostTheSavedAutoConnectConnects)
-{
-    testpeer::ScriptedController saved(
-        testpeer::DeviceModel::fromString(DeviceDescription::xml().toStdString()));
-    saved.start();
-    {
-        auto settings = mainSettings();
-        settings->setValue(QStringLiteral("ConnectionSettings/AutoConnect"), true);
-        settings->setValue(QStringLiteral("ConnectionSettings/IpNotSerial"), true);
-        settings->setValue(QStringLiteral("ConnectionSettings/IpAddress"), QStringLiteral("127.0.0.1"));
-        settings->setValue(QStringLiteral("ConnectionSettings/CommandPort"), saved.commandPort());
-        settings->setValue(QStringLiteral("ConnectionSettings/MonitoringPort"), saved.monitorPort());
-    }
-    start({QStringLiteral("--cmd-port"), QStringLiteral("0")});
-    EXPECT_TRUE(saved.waitForConnections(testpeer::Line::Command, 1, deadline()));
-    EXPECT_TRUE(saved.waitForConnections(testpeer::Line::Monitor, 1, deadline()));
-    saved.stop();
-}
-
-TEST_F(ProgramTest, NeitherHostNorSavedAutoConnectStartsWithoutConnecting)
-{
-    testpeer::ScriptedController idle(
-        testpeer::DeviceModel::fromString(DeviceDescription::xml().toStdString()));
-    idle.start();
-    // The controller is known but not chosen for an automatic connect.
-    {
-        auto settings = mainSettings();
-        settings->setValue(QStringLiteral("ConnectionSettings/AutoConnect"), false);
-        settings->setValue(QStringLiteral("ConnectionSettings/IpNotSerial"), true);
-        settings->setValue(QStringLiteral("ConnectionSettings/IpAddress"), QStringLiteral("127.0.0.1"));
-        settings->setValue(QStringLiteral("ConnectionSettings/CommandPort"), idle.commandPort());
-        settings->setValue(QStringLiteral("ConnectionSettings/MonitoringPort"), idle.monitorPort());
-    }
-    start({QStringLiteral("--cmd-port"), QStringLiteral("0")});
-    // Still running after a start that asked for no connection.
-    EXPECT_FALSE(process.waitForFinished(5000)) << process.readAllStandardError().toStdString();
-    EXPECT_EQ(idle.connectionCount(testpeer::Line::Command), 0);
-    idle.stop();
-}
 
 // An X display of the test's own (Xvfb), on which the program's main window
 // can be asked to close as a window manager asks: a WM_DELETE_WINDOW message.
@@ -299,6 +135,197 @@ private:
     xcb_connection_t *m_connection = nullptr;
 };
 
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(configDir.isValid()); }
+
+    void TearDown() override
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    // Starts the program offscreen, or on the X display named.
+    void start(const QStringList &arguments, const QString &display = QString())
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (display.isEmpty()) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        }
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(MELIX_KYRPRO_PROGRAM), arguments);
+        ASSERT_TRUE(process.waitForStarted(kDeadlineMs));
+    }
+
+    // Runs the program to its end; false when it did not end in time.
+    bool run(const QStringList &arguments)
+    {
+        start(arguments);
+        if (!process.waitForFinished(kDeadlineMs))
+            return false;
+        output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        errors = QString::fromLocal8Bit(process.readAllStandardError());
+        return true;
+    }
+
+    // Ends a check that the program connected nowhere: a system of the
+    // test's own connects to the controller and reads once. The controller
+    // accepts connections in the order they were opened: once it has the
+    // test's own, it has any opened before.
+    static bool ownConnectionRoundTrip(const testpeer::ScriptedController &peer)
+    {
+        melix::NexalSystem probe;
+        return probe.buildTreeFromXml(DeviceDescription::xml())
+               && melixtest::ownConnectionRoundTrip(probe, peer.commandPort(), peer.monitorPort());
+    }
+
+    // The main settings of the program as a plain INI file.
+    std::unique_ptr<QSettings> mainSettings()
+    {
+        const QString folder = configDir.filePath(QStringLiteral("Kelvane/KYRpro"));
+        QDir().mkpath(folder);
+        return std::make_unique<QSettings>(folder + QStringLiteral("/melix.ini"), QSettings::IniFormat);
+    }
+
+    QTemporaryDir configDir;
+    QProcess process;
+    QString output;
+    QString errors;
+};
+
+TEST_F(ProgramTest, HelpListsTheOptionsInOrderAndExitsWithZero)
+{
+    ASSERT_TRUE(run({QStringLiteral("--help")}));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    int position = 0;
+    for (const char *option : {"--host <host-addr>", "--cmd-port <port-nr>", "--mon-port <port-nr>",
+                               "--system-model <system-model>", "--help"}) {
+        const int found = output.indexOf(QString::fromLatin1(option), position);
+        ASSERT_GE(found, 0) << option << "\n" << output.toStdString();
+        position = found;
+    }
+}
+
+TEST_F(ProgramTest, BadValuesPrintTheirMessageABlankLineAndTheHelpAndExitWith255)
+{
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("--cmd-port"), QStringLiteral("65536")}, "Bad Command-Line port: 65536"},
+        {{QStringLiteral("--cmd-port"), QStringLiteral("-1")}, "Bad Command-Line port: -1"},
+        {{QStringLiteral("--cmd-port"), QStringLiteral("abc")}, "Bad Command-Line port: abc"},
+        {{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--mon-port"),
+          QStringLiteral("x")},
+         "Bad Monitoring-Line port: x"},
+        {{QStringLiteral("--host"), QStringLiteral("a..b"), QStringLiteral("--mon-port"),
+          QStringLiteral("x")},
+         "Bad host address address: a..b"},
+        {{QStringLiteral("--no-such-option")}, "Unknown option 'no-such-option'."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        ASSERT_TRUE(run(c.arguments));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 255);
+        // The platform may warn before (a missing runtime folder, for example).
+        EXPECT_TRUE(errors.contains(QString::fromLatin1(c.message) + QStringLiteral("\n\n")))
+            << errors.toStdString();
+        // Only the first failure is told.
+        EXPECT_EQ(errors.count(QStringLiteral("Bad ")), QString::fromLatin1(c.message).count(QStringLiteral("Bad ")));
+        EXPECT_TRUE(output.contains(QStringLiteral("--cmd-port <port-nr>"))) << output.toStdString();
+    }
+}
+
+TEST_F(ProgramTest, AHostOnTheCommandLineConnectsBothLinesAndWinsOverTheSavedAutoConnect)
+{
+    const std::string description = DeviceDescription::xml().toStdString();
+    testpeer::ScriptedController named(testpeer::DeviceModel::fromString(description));
+    testpeer::ScriptedController saved(testpeer::DeviceModel::fromString(description));
+    named.start();
+    saved.start();
+    {
+        auto settings = mainSettings();
+        settings->setValue(QStringLiteral("ConnectionSettings/AutoConnect"), true);
+        settings->setValue(QStringLiteral("ConnectionSettings/IpNotSerial"), true);
+        settings->setValue(QStringLiteral("ConnectionSettings/IpAddress"), QStringLiteral("127.0.0.1"));
+        settings->setValue(QStringLiteral("ConnectionSettings/CommandPort"), saved.commandPort());
+        settings->setValue(QStringLiteral("ConnectionSettings/MonitoringPort"), saved.monitorPort());
+    }
+    start({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--cmd-port"),
+           QString::number(named.commandPort()), QStringLiteral("--mon-port"),
+           QString::number(named.monitorPort())});
+    EXPECT_TRUE(melixtest::waitForConnections(named, testpeer::Line::Command, 1));
+    EXPECT_TRUE(melixtest::waitForConnections(named, testpeer::Line::Monitor, 1));
+    ASSERT_TRUE(ownConnectionRoundTrip(saved));
+    EXPECT_EQ(saved.connectionCount(testpeer::Line::Command), 1) << "only the test's own connection";
+    EXPECT_EQ(process.state(), QProcess::Running);
+    named.stop();
+    saved.stop();
+}
+
+TEST_F(ProgramTest, WithoutAHostTheSavedAutoConnectConnects)
+{
+    testpeer::ScriptedController saved(
+        testpeer::DeviceModel::fromString(DeviceDescription::xml().toStdString()));
+    saved.start();
+    {
+        auto settings = mainSettings();
+        settings->setValue(QStringLiteral("ConnectionSettings/AutoConnect"), true);
+        settings->setValue(QStringLiteral("ConnectionSettings/IpNotSerial"), true);
+        settings->setValue(QStringLiteral("ConnectionSettings/IpAddress"), QStringLiteral("127.0.0.1"));
+        settings->setValue(QStringLiteral("ConnectionSettings/CommandPort"), saved.commandPort());
+        settings->setValue(QStringLiteral("ConnectionSettings/MonitoringPort"), saved.monitorPort());
+    }
+    start({QStringLiteral("--cmd-port"), QStringLiteral("0")});
+    EXPECT_TRUE(melixtest::waitForConnections(saved, testpeer::Line::Command, 1));
+    EXPECT_TRUE(melixtest::waitForConnections(saved, testpeer::Line::Monitor, 1));
+    saved.stop();
+}
+
+TEST_F(ProgramTest, NeitherHostNorSavedAutoConnectStartsWithoutConnecting)
+{
+    XDisplay display;
+    ASSERT_TRUE(display.start());
+    testpeer::ScriptedController idle(
+        testpeer::DeviceModel::fromString(DeviceDescription::xml().toStdString()));
+    idle.start();
+    // The controller is known but not chosen for an automatic connect.
+    {
+        auto settings = mainSettings();
+        settings->setValue(QStringLiteral("ConnectionSettings/AutoConnect"), false);
+        settings->setValue(QStringLiteral("ConnectionSettings/IpNotSerial"), true);
+        settings->setValue(QStringLiteral("ConnectionSettings/IpAddress"), QStringLiteral("127.0.0.1"));
+        settings->setValue(QStringLiteral("ConnectionSettings/CommandPort"), idle.commandPort());
+        settings->setValue(QStringLiteral("ConnectionSettings/MonitoringPort"), idle.monitorPort());
+    }
+    start({QStringLiteral("--cmd-port"), QStringLiteral("0")}, display.name());
+
+    // The program runs with its main window shown, and ends when asked to:
+    // whatever it connected to in its life has reached the controller then.
+    xcb_window_t window = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = display.shownWindowTitled("melix-kyrpro")) != 0; }, kDeadlineMs))
+        << process.readAllStandardError().toStdString();
+    display.requestClose(window);
+    ASSERT_TRUE(process.waitForFinished(kDeadlineMs)) << "still running after the close request";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(ownConnectionRoundTrip(idle));
+    EXPECT_EQ(idle.connectionCount(testpeer::Line::Command), 1) << "only the test's own connection";
+    EXPECT_EQ(idle.connectionCount(testpeer::Line::Monitor), 1) << "only the test's own connection";
+    idle.stop();
+}
+
 // The program ends when its main window is asked to close, also while the
 // controller leaves the reads of the connect unanswered (the reply time-out
 // would be 30 s) and the program is disconnecting from it.
@@ -310,29 +337,22 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWhileTheControllerWithhold
     silent.script(testpeer::Verb::Any, "", testpeer::Reply::silence());
     silent.start();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(MELIX_KYRPRO_PROGRAM),
-                  {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--cmd-port"),
-                   QString::number(silent.commandPort()), QStringLiteral("--mon-port"),
-                   QString::number(silent.monitorPort())});
-    ASSERT_TRUE(process.waitForStarted(kDeadlineMs));
+    start({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--cmd-port"),
+           QString::number(silent.commandPort()), QStringLiteral("--mon-port"),
+           QString::number(silent.monitorPort())},
+          display.name());
 
     // Connected, a read on the wire without an answer, the window shown.
-    ASSERT_TRUE(silent.waitForConnections(testpeer::Line::Monitor, 1, deadline()))
+    ASSERT_TRUE(melixtest::waitForConnections(silent, testpeer::Line::Monitor, 1))
         << process.readAllStandardError().toStdString();
-    ASSERT_TRUE(silent.waitFor([&] { return !silent.received(testpeer::Line::Command).empty(); }, deadline()));
+    ASSERT_TRUE(melixtest::waitFor([&] { return !silent.received(testpeer::Line::Command).empty(); }));
     xcb_window_t window = 0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (window = display.shownWindowTitled("melix-kyrpro")) != 0; }, kDeadlineMs));
     display.requestClose(window);
     ASSERT_TRUE(process.waitForFinished(kDeadlineMs)) << "still running after the close request";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(silent.waitForClosed(testpeer::Line::Command, deadline()));
+    EXPECT_TRUE(melixtest::waitForClosed(silent, testpeer::Line::Command));
     silent.stop();
 }
 

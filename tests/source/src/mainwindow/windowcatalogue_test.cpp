@@ -18,7 +18,6 @@
 #include <MelixMain/logmessagedispatcher.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/actualnexalparameter.h>
-#include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalparameter.h>
 #include <MelixNexal/nexalsystem.h>
 #include <MelixWidgets/melixobjectintegrationhandler.h>
@@ -59,9 +58,6 @@ protected:
         melix::LogMessageDispatcher::instance()->setFatalErrorPolicy(
             melix::LogMessageDispatcher::FatalErrorIgnore);
         ASSERT_TRUE(settingsDir.isValid());
-        // A main window closed by an earlier test ended the controller's
-        // polling, as the program does when it closes.
-        melix::NexalController::instance()->initialize();
         DeviceDescription::registerResource();
         xml = DeviceDescription::xml();
         ASSERT_FALSE(xml.isEmpty());

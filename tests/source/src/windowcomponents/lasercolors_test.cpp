@@ -160,7 +160,7 @@ TEST(ColoredRibbonWidget, AutoShrinkResizesToTheMinimumAfterALayoutRequest)
     widget.setWidget(content);
     widget.show();
     widget.resize(600, 500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.size() == QSize(600, 500); }, 2000));
+    ASSERT_TRUE(melixtest::waitFor([&] { return widget.size() == QSize(600, 500); }));
     label->setText(QStringLiteral("a longer text that asks for a new layout"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return widget.size() == widget.minimumSize(); }, testpeer::kDeadlineMs));
     EXPECT_LT(widget.height(), 500);

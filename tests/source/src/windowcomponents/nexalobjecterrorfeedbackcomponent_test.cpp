@@ -1,5 +1,5 @@
 #include "shelltestdevice.h"
-#include "testpeer/deadline.h"
+#include "melixtest/eventloop.h"
 
 #include <WindowComponents/nexalobjecterrorfeedbackcomponent.h>
 
@@ -72,7 +72,7 @@ protected:
 TEST_F(ErrorFeedbackTest, ARefusedWriteOpensOneNonBlockingErrorBox)
 {
     refusedWrite(-5);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !errorBoxes().isEmpty(); }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(melixtest::waitFor([] { return !errorBoxes().isEmpty(); }));
     const QList<QMessageBox *> boxes = errorBoxes();
     ASSERT_EQ(boxes.size(), 1);
     QMessageBox *box = boxes.first();
@@ -92,7 +92,7 @@ TEST_F(ErrorFeedbackTest, TwoRefusedRequestsOpenTwoBoxes)
 {
     refusedWrite(-5);
     refusedWrite(-7);
-    ASSERT_TRUE(QTest::qWaitFor([] { return errorBoxes().size() >= 2; }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(melixtest::waitFor([] { return errorBoxes().size() >= 2; }));
     EXPECT_EQ(errorBoxes().size(), 2);
 }
 
@@ -100,7 +100,7 @@ TEST_F(ErrorFeedbackTest, SilentCodesOpenNoBox)
 {
     for (int code : {-26, -1004, -1072, -6402}) {
         refusedWrite(code);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(melixtest::queuedEventsDelivered());
         EXPECT_TRUE(errorBoxes().isEmpty()) << code;
         closeBoxes();
     }
@@ -116,9 +116,9 @@ TEST_F(ErrorFeedbackTest, AFailedReadOpensNoBox)
                                             melix::NexalParameterRequestType>(
                                       &melix::NexalParameter::valueChanged));
     ASSERT_TRUE(parameter->query());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(melixtest::waitFor([&] { return !results.isEmpty(); }));
     EXPECT_EQ(results.first().at(2).value<melix::NexalRequestError>().code(), -5);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_TRUE(errorBoxes().isEmpty());
 }
 
@@ -129,16 +129,16 @@ TEST_F(ErrorFeedbackTest, ARefusedCommandOpensOneBoxUntilTheComponentCloses)
     peer->script(testpeer::Verb::Exec, kCommand, testpeer::Reply::error(-5, "lock refused"));
     QSignalSpy responses(command, &melix::NexalCommand::responseReceived);
     EXPECT_NE(command->exec(QVariant()), 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !responses.isEmpty(); }, testpeer::kDeadlineMs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !errorBoxes().isEmpty(); }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(melixtest::waitFor([&] { return !responses.isEmpty(); }));
+    ASSERT_TRUE(melixtest::waitFor([] { return !errorBoxes().isEmpty(); }));
     EXPECT_EQ(errorBoxes().size(), 1);
     closeBoxes();
 
     ASSERT_TRUE(component->execute("close"));
     responses.clear();
     EXPECT_NE(command->exec(QVariant()), 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !responses.isEmpty(); }, testpeer::kDeadlineMs));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(melixtest::waitFor([&] { return !responses.isEmpty(); }));
+    ASSERT_TRUE(melixtest::queuedEventsDelivered());
     EXPECT_TRUE(errorBoxes().isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "shelltestdevice.h"
+#include "melixtest/subscriptions.h"
 #include "testpeer/deadline.h"
 
 #include <WindowComponents/spinboxunitswitcher.h>
@@ -101,18 +102,18 @@ TEST_F(UnitSwitcherTest, TheSuffixFollowsTheChannelTheControllerReports)
     peer->setValue(kChannel, "1");
     SpinBoxUnitSwitcher switcher(makeSettings());
     connectToPeer();
-    ASSERT_TRUE(peer->waitForSubscription(kChannel, 5s));
+    ASSERT_TRUE(melixtest::waitForSubscription(*peer, kChannel));
     const auto subscriptions = peer->subscriptions();
     for (const testpeer::Subscription &subscription : subscriptions) {
         if (subscription.path == kChannel) {
             EXPECT_EQ(subscription.intervalMs, 100);
         }
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return intBox.suffix() == QStringLiteral(" V"); }, testpeer::kDeadlineMs))
+    ASSERT_TRUE(waitFor([&] { return intBox.suffix() == QStringLiteral(" V"); }))
         << intBox.suffix().toStdString();
     peer->setValue(kChannel, "0");
     peer->push(kChannel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return intBox.suffix() == QStringLiteral(" mA"); }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return intBox.suffix() == QStringLiteral(" mA"); }));
     EXPECT_EQ(doubleBox.suffix(), QStringLiteral(" mA"));
 }
 

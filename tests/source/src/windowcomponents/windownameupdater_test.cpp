@@ -1,5 +1,5 @@
 #include "shelltestdevice.h"
-#include "testpeer/deadline.h"
+#include "melixtest/subscriptions.h"
 
 #include <WindowComponents/windownameupdater.h>
 
@@ -14,25 +14,38 @@ namespace {
 class WindowNameUpdaterTest : public shelltest::ShellTestDevice
 {
 protected:
+    // Connects, and waits until the updater's subscriptions are in place and
+    // the reads of the connect have been answered: a reply that came after a
+    // push would carry the value from before it.
+    void connectAndSettle()
+    {
+        connectToPeer();
+        for (const char *path : {"serial-number", "system-label", "laser1:product-name", "laser2:product-name",
+                                 "laser3:product-name", "laser4:product-name", "laser1:label", "laser2:label",
+                                 "laser3:label", "laser4:label"})
+            ASSERT_TRUE(melixtest::waitForSubscription(*peer, path)) << path;
+        // The updater reads "serial-number": the probe is another parameter.
+        ASSERT_TRUE(melixtest::roundTrip(*system, QStringLiteral("system-type")));
+    }
+
     // Pushes a string value of a subscribed parameter and waits until the
     // updater has it.
     void pushString(const std::string &path, const std::string &text)
     {
-        ASSERT_TRUE(peer->waitForSubscription(path, 5s)) << path;
+        ASSERT_TRUE(melixtest::waitForSubscription(*peer, path)) << path;
         auto *parameter = find<melix::NexalStringParameter>(QString::fromStdString(path));
         ASSERT_NE(parameter, nullptr);
         QSignalSpy values(parameter, qOverload<QString>(&melix::NexalStringParameter::valueChanged));
         peer->setValue(path, "\"" + text + "\"");
         peer->push(path);
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(waitFor(
             [&] {
                 for (const QList<QVariant> &arguments : values) {
                     if (arguments.at(0).toString() == QString::fromStdString(text))
                         return true;
                 }
                 return false;
-            },
-            5000))
+            }))
             << path << " = " << text;
     }
 };
@@ -41,7 +54,7 @@ TEST_F(WindowNameUpdaterTest, PushedNamesGiveTheirSignalsAndTheIdentifierFallsBa
 {
     peer->setPushMode(testpeer::PushMode::Manual);
     WindowNameUpdater updater(pool.get());
-    connectToPeer();
+    ASSERT_NO_FATAL_FAILURE(connectAndSettle());
 
     QSignalSpy serial(&updater, &WindowNameUpdater::laserControllerSerialChanged);
     QSignalSpy label(&updater, &WindowNameUpdater::laserControllerLabelChanged);
@@ -78,7 +91,7 @@ TEST_F(WindowNameUpdaterTest, AHugeNameIsShownCutWhileTheParameterKeepsIt)
 {
     peer->setPushMode(testpeer::PushMode::Manual);
     WindowNameUpdater updater(pool.get());
-    connectToPeer();
+    ASSERT_NO_FATAL_FAILURE(connectAndSettle());
     QSignalSpy headId(&updater, &WindowNameUpdater::laserHeadIdentifierChanged);
     QSignalSpy controllerId(&updater, &WindowNameUpdater::laserControllerIdentifierChanged);
 
@@ -86,7 +99,7 @@ TEST_F(WindowNameUpdaterTest, AHugeNameIsShownCutWhileTheParameterKeepsIt)
     const QString shown = QString(999, QLatin1Char('L')) + QChar(0x2026);
     pushString("laser1:label", huge);
     // The updater may hear the value after the spy of pushString does.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserHeadLabel(1) == shown; }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return updater.laserHeadLabel(1) == shown; }));
     // The last identifier of laser 1: the connection's reads may still
     // announce the other heads' identifiers.
     QString laserOneId;
@@ -96,10 +109,10 @@ TEST_F(WindowNameUpdaterTest, AHugeNameIsShownCutWhileTheParameterKeepsIt)
     }
     EXPECT_EQ(laserOneId, shown);
     pushString("system-label", huge);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserControllerLabel() == shown; }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return updater.laserControllerLabel() == shown; }));
     EXPECT_EQ(controllerId.last().at(0).toString(), shown);
     pushString("serial-number", huge);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updater.laserControllerSerial() == shown; }, testpeer::kDeadlineMs));
+    ASSERT_TRUE(waitFor([&] { return updater.laserControllerSerial() == shown; }));
     EXPECT_EQ(find<melix::NexalStringParameter>(QStringLiteral("laser1:label"))->synchronousGetCachedStringParam().size(),
               1 << 20);
 }
@@ -145,7 +158,7 @@ TEST_F(WindowNameUpdaterTest, ConnectingReadsProductNamesThenLabelsInOrder)
     const QRegularExpression read(
         QStringLiteral("\\(param-ref '(laser[1-4]:(?:product-name|label))\\)"));
     QStringList reads;
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
             reads.clear();
             const QString received =
@@ -154,8 +167,7 @@ TEST_F(WindowNameUpdaterTest, ConnectingReadsProductNamesThenLabelsInOrder)
             while (it.hasNext())
                 reads << it.next().captured(1);
             return reads.size() >= expected.size();
-        },
-        10000))
+        }))
         << reads.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(reads.mid(0, expected.size()), expected);
 }

@@ -389,19 +389,27 @@ private:
     QSet<QWidget *> m_seen;
 };
 
-// The layouts asked for by what was shown or switched have been carried out.
-void settle()
+// How long after a layout request a window may still change its size: the
+// diagnosis report shrinks to its content 100 ms after it, the main window
+// fits its width 10 ms after its header changed.
+constexpr int kLateResizeMs = 100;
+
+// The values that what was shown or switched read have arrived, the layouts
+// asked for have been carried out, and so have the resizes that windows make
+// a moment after them.
+void settle(const melix::NexalSystem &system)
 {
+    ASSERT_TRUE(melixtest::roundTrip(system));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    ASSERT_TRUE(melixtest::queuedEventsDelivered());
+    ASSERT_TRUE(melixtest::timerIntervalPassed(kLateResizeMs));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 // Looks at root as shown, then at every other tab of each outermost tab
 // widget below it, and so on into the tabs' pages; puts the tabs back.
-void walk(LayoutInspector &inspector, QWidget *root, QWidget *window)
+void walk(LayoutInspector &inspector, const melix::NexalSystem &system, QWidget *root, QWidget *window)
 {
-    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_NO_FATAL_FAILURE(settle(system));
     inspector.inspect(root, window);
     for (QTabWidget *tabs : root->findChildren<QTabWidget *>()) {
         if (!tabs->isVisible())
@@ -416,7 +424,7 @@ void walk(LayoutInspector &inspector, QWidget *root, QWidget *window)
             if (index == shown || !tabs->isTabVisible(index))
                 continue;
             tabs->setCurrentIndex(index);
-            ASSERT_NO_FATAL_FAILURE(walk(inspector, tabs->widget(index), window));
+            ASSERT_NO_FATAL_FAILURE(walk(inspector, system, tabs->widget(index), window));
         }
         tabs->setCurrentIndex(shown);
     }
@@ -424,17 +432,17 @@ void walk(LayoutInspector &inspector, QWidget *root, QWidget *window)
 
 // Shows each page of a stack in turn and looks at it; with smallest, in a
 // window brought to the smallest size it allows with that page.
-void walkStack(LayoutInspector &inspector, QStackedWidget *stack, QWidget *window, int first = 0,
-               bool smallest = false)
+void walkStack(LayoutInspector &inspector, const melix::NexalSystem &system, QStackedWidget *stack,
+               QWidget *window, int first = 0, bool smallest = false)
 {
     const int shown = stack->currentIndex();
     for (int index = first; index < stack->count(); ++index) {
         stack->setCurrentIndex(index);
         if (smallest) {
-            ASSERT_NO_FATAL_FAILURE(settle());
+            ASSERT_NO_FATAL_FAILURE(settle(system));
             window->resize(window->minimumSize());
         }
-        ASSERT_NO_FATAL_FAILURE(walk(inspector, stack->widget(index), window));
+        ASSERT_NO_FATAL_FAILURE(walk(inspector, system, stack->widget(index), window));
     }
     stack->setCurrentIndex(shown);
 }
@@ -459,7 +467,7 @@ protected:
     // every page and every display of it.
     void walkLockWizard(LockWizard *wizard)
     {
-        ASSERT_NO_FATAL_FAILURE(walk(inspector, wizard, wizard));
+        ASSERT_NO_FATAL_FAILURE(walk(inspector, *system(), wizard, wizard));
         wizard->next()->click();
         // A head whose wizard closes after the introduction (no lockable
         // laser) has no further pages.
@@ -470,11 +478,11 @@ protected:
         })) << "the lock wizard's laser step did not end";
         if (!wizard->isVisible())
             return;
-        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, wizard->pagesStack(), wizard, 2));
-        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, wizard->displayArea(), wizard));
+        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, *system(), wizard->pagesStack(), wizard, 2));
+        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, *system(), wizard->displayArea(), wizard));
         // Again, each page and each display in a wizard as small as it can be.
-        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, wizard->pagesStack(), wizard, 2, true));
-        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, wizard->displayArea(), wizard, 0, true));
+        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, *system(), wizard->pagesStack(), wizard, 2, true));
+        ASSERT_NO_FATAL_FAILURE(walkStack(inspector, *system(), wizard->displayArea(), wizard, 0, true));
         ++wizardsWalked;
     }
 
@@ -499,7 +507,7 @@ protected:
                     walkLockWizard(wizard);
                     failed = failed || ::testing::Test::HasFatalFailure();
                 } else {
-                    walk(inspector, modal, modal);
+                    walk(inspector, *system(), modal, modal);
                 }
                 if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                     messageBoxes << box->windowTitle() + QStringLiteral(": ") + box->text();
@@ -527,7 +535,7 @@ protected:
         ASSERT_TRUE(melixtest::roundTrip(*system()));
         for (const QPointer<QWidget> &shown : windows) {
             ASSERT_FALSE(shown.isNull());
-            ASSERT_NO_FATAL_FAILURE(walk(inspector, shown, shown));
+            ASSERT_NO_FATAL_FAILURE(walk(inspector, *system(), shown, shown));
         }
         const QList<std::function<void()>> dialogs = catalogueDialogs();
         for (const std::function<void()> &open : dialogs)

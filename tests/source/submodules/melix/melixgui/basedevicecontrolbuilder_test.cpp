@@ -4,6 +4,7 @@
 // model changes.
 
 #include "frameworktestsupport.h"
+#include "melixtest/controllerwaits.h"
 #include "melixtest/subscriptions.h"
 
 #include <MelixGui/basedevicecontrolbuilder.h>
@@ -162,7 +163,7 @@ TEST_F(DeviceControlBuilder, ADeviceWithTheSavedModelIsNotBuiltTwice)
     ASSERT_TRUE(builder->execute(melix::jobSetup));
     melixtest::MonitorUpdates pushed(modelParameter());
     ASSERT_TRUE(connectSystem());
-    ASSERT_TRUE(peer->waitForReceived(testpeer::Line::Command, "(param-ref 'system-model)", 5s));
+    ASSERT_TRUE(melixtest::waitForReceived(*peer, testpeer::Line::Command, "(param-ref 'system-model)"));
     // The controller pushes the model once when it is subscribed.
     ASSERT_TRUE(pushed.waitFor(1));
     ASSERT_TRUE(melixtest::roundTrip(system));

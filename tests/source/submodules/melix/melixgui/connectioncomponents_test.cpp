@@ -3,6 +3,7 @@
 // "process", and the automatic user level after each connect.
 
 #include "frameworktestsupport.h"
+#include "melixtest/controllerwaits.h"
 #include "testpeer/deadline.h"
 
 #include <MelixGui/defaultautoconnectonstartupguicomponent.h>
@@ -148,7 +149,7 @@ TEST_F(ConnectionComponents, AStoredTcpEntryConnectsToTheController)
                                                                                 system.get()));
     EXPECT_EQ(peer->connectionCount(Line::Command), 0) << "applying never connects";
     ASSERT_TRUE(system->connect());
-    EXPECT_TRUE(peer->waitForConnections(Line::Monitor, 1, 5s));
+    EXPECT_TRUE(melixtest::waitForConnections(*peer, Line::Monitor, 1));
 }
 
 TEST_F(ConnectionComponents, ThePromptFlagIsFalseUnlessStored)
@@ -166,7 +167,7 @@ TEST_F(ConnectionComponents, ThePromptFlagIsFalseUnlessStored)
     ASSERT_TRUE(DefaultAutoconnectOnStartupGuiComponent::applyConnectionSettings(settings.get(),
                                                                                 system.get()));
     ASSERT_TRUE(system->connectAsync());
-    ASSERT_TRUE(peer->waitForConnections(Line::Command, 1, 5s));
+    ASSERT_TRUE(melixtest::waitForConnections(*peer, Line::Command, 1));
     // End the waiting connect: it fails, so it never took the connection
     // without the prompt.
     QSignalSpy failed(system.get(), &melix::AbstractSystem::connectingError);

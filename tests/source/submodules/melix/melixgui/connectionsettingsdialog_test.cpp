@@ -13,6 +13,7 @@
 #include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "melixtest/controllerwaits.h"
 #include "testpeer/modaldialoghelper.h"
 
 #include <QCheckBox>
@@ -586,7 +587,7 @@ TEST_F(ConnectionDialogWithController, TheConnectionTestTellsWhoAnswered)
                                            "system-label: 'lab <b>left</b>'\n"
                                            "serial-number: 'SN-TEST-42'"));
     EXPECT_EQ(box.box_.format, Qt::PlainText);
-    EXPECT_TRUE(peer->waitForClosed(testpeer::Line::Command, 5s)) << "the test's system is gone";
+    EXPECT_TRUE(melixtest::waitForClosed(*peer, testpeer::Line::Command)) << "the test's system is gone";
     EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
 
     // Without a label, its line is left out.

@@ -4,6 +4,7 @@
 // the style sheet and showing the main window.
 
 #include "frameworktestsupport.h"
+#include "melixtest/controllerwaits.h"
 
 #include <DeviceDescription/devicedescription.h>
 #include <MelixGui/defaultguicomponentfactory.h>
@@ -362,7 +363,7 @@ TEST_F(SystemComponent, TheControllerComponentDrivesAsynchronousConnects)
     // Closing the system component disconnects and deletes the system; the
     // controller is shut down last.
     ASSERT_TRUE(component.execute(melix::jobClose));
-    EXPECT_TRUE(peer->waitForClosed(testpeer::Line::Command, std::chrono::seconds(5)));
+    EXPECT_TRUE(melixtest::waitForClosed(*peer, testpeer::Line::Command));
     EXPECT_TRUE(controller.execute(melix::jobClose));
     melix::NexalController::instance()->initialize();
 }

@@ -7,6 +7,7 @@
 // shut down in order when the window closes.
 
 #include "frameworktestsupport.h"
+#include "melixtest/controllerwaits.h"
 #include "melixtest/subscriptions.h"
 
 #include <DeviceDescription/devicedescription.h>
@@ -229,7 +230,7 @@ TEST_F(FrameworkProgram, StartsConnectsLogsInAndBuildsForTheDevice)
     window->resize(640, 470);
     window->close();
     EXPECT_EQ(window->resourcePool(), nullptr);
-    EXPECT_TRUE(peer->waitForClosed(Line::Command, 5s));
+    EXPECT_TRUE(melixtest::waitForClosed(*peer, Line::Command));
     EXPECT_EQ(melix::LogMessageDispatcher::instance(), nullptr) << "logging ended last";
     melix::MelixSettings settings(melix::MainSettingsGroup);
     EXPECT_EQ(settings.value(Keys::DeviceControlBuildLastModel).toString(),

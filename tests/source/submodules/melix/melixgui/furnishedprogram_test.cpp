@@ -5,6 +5,7 @@
 // and leaves through "Exit", which stores the docks' visibility.
 
 #include "frameworktestsupport.h"
+#include "melixtest/controllerwaits.h"
 
 #include <DeviceDescription/devicedescription.h>
 #include <MelixGui/communicationdisplay.h>
@@ -201,7 +202,7 @@ TEST_F(FurnishedProgram, DocksMenuAndStatusBarAgainstAConnectedController)
     window->menuAction(QStringLiteral("Log"))->trigger();
     window->menuAction(QStringLiteral("Exit"))->trigger();
     ASSERT_TRUE(waitFor([&] { return window->resourcePool() == nullptr; })) << "closed and cleaned up";
-    EXPECT_TRUE(peer->waitForClosed(Line::Command, 5s));
+    EXPECT_TRUE(melixtest::waitForClosed(*peer, Line::Command));
     melix::MelixSettings settings(melix::MainSettingsGroup);
     EXPECT_TRUE(settings.value(Keys::MainWindowLogDockWidgetShown).toBool());
     EXPECT_FALSE(settings.value(Keys::MainWindowCommunicationDockWidgetShown).toBool());

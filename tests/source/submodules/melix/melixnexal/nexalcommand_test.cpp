@@ -21,6 +21,7 @@
 #include <string>
 
 #include "devicetest.h"
+#include "melixtest/controllerwaits.h"
 #include "testpeer/scriptedcontroller.h"
 
 using namespace melix;
@@ -137,10 +138,10 @@ TEST_F(CommandTest, ResultsArgumentsAndOutputReachTheirRequesterByIdAndSender)
     ASSERT_TRUE(markLog.waitForIds(1));
     ASSERT_TRUE(errorLogLog.waitForIds(1));
 
-    EXPECT_TRUE(peer->waitForReceived(testpeer::Line::Command,
-                                      "(exec 'laser1:config:save \"conf a\")\n", 5s));
-    EXPECT_TRUE(
-        peer->waitForReceived(testpeer::Line::Command, "(exec 'system-messages:mark-as-read 7)\n", 5s));
+    EXPECT_TRUE(melixtest::waitForReceived(*peer, testpeer::Line::Command,
+                                           "(exec 'laser1:config:save \"conf a\")\n"));
+    EXPECT_TRUE(melixtest::waitForReceived(*peer, testpeer::Line::Command,
+                                           "(exec 'system-messages:mark-as-read 7)\n"));
 
     // Each result goes to its own asker, tagged with its own id, in the order
     // received, to sender, by id.
@@ -193,7 +194,7 @@ TEST_F(CommandTest, InputDataTravelsWithTheExecution)
     ASSERT_NE(emptyId, 0u);
     ASSERT_TRUE(responses.waitForIds(2));
 
-    ASSERT_TRUE(peer->waitForExecutions(2, 5s));
+    ASSERT_TRUE(melixtest::waitForExecutions(*peer, 2));
     const std::vector<testpeer::Execution> executions = peer->executions();
     ASSERT_EQ(executions.size(), 2u);
     EXPECT_EQ(executions[0].path, "laser1:config:import");
@@ -238,7 +239,7 @@ TEST_F(CommandTest, InputOfAQueuedExecutionOutlivesTheCommand)
 
         ending.second();
 
-        ASSERT_TRUE(peer->waitForExecutions(before + 2, 10s));
+        ASSERT_TRUE(melixtest::waitForExecutions(*peer, before + 2));
         const std::vector<testpeer::Execution> executions = peer->executions();
         ASSERT_EQ(executions.size(), before + 2);
         EXPECT_EQ(executions[before + 1].path, "laser1:config:import");
@@ -302,7 +303,7 @@ TEST_F(CommandTest, SynchronousExecutionsReturnTheResult)
     EXPECT_TRUE(isNexalVoidResult(stored));
     EXPECT_EQ(stored, nexalVoidResult());
 
-    ASSERT_TRUE(peer->waitForExecutions(3, 5s));
+    ASSERT_TRUE(melixtest::waitForExecutions(*peer, 3));
     const std::vector<testpeer::Execution> executions = peer->executions();
     EXPECT_EQ(executions[1].argumentTokens, std::vector<std::string>{"11"});
     EXPECT_TRUE(executions[2].argumentTokens.empty());
@@ -321,7 +322,7 @@ TEST_F(CommandTest, SynchronousExecutionWithInputSendsItAndLeavesTheOutputAlone)
     EXPECT_EQ(error.code(), 1); // untouched on success
     // Without output-complete pointer an empty output array is sized first.
     EXPECT_EQ(output.size(), 10240);
-    ASSERT_TRUE(peer->waitForExecutions(1, 5s));
+    ASSERT_TRUE(melixtest::waitForExecutions(*peer, 1));
     EXPECT_EQ(peer->executions().front().input, std::string("abc\0def", 7));
 
     QByteArray kept("kept");
@@ -416,7 +417,7 @@ TEST_F(CommandTest, AWidgetSignalExecutesWithTheWidgetAsAsker)
     ASSERT_EQ(responses.of(QStringLiteral("toSender")).size(), 1u);
     EXPECT_EQ(responses.of(QStringLiteral("toSender")).front().sender, &button);
     // The widget's signal argument is not passed on: no arguments.
-    ASSERT_TRUE(peer->waitForExecutions(1, 5s));
+    ASSERT_TRUE(melixtest::waitForExecutions(*peer, 1));
     EXPECT_TRUE(peer->executions().front().argumentTokens.empty());
 
     ASSERT_TRUE(store->disconnectFromObject(&button, SIGNAL(objectNameChanged(QString))));

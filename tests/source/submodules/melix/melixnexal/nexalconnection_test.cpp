@@ -26,6 +26,8 @@
 
 #include <nexal.h>
 
+#include "melixtest/controllerwaits.h"
+#include "melixtest/subscriptions.h"
 #include "testpeer/scriptedcontroller.h"
 
 using namespace melix;
@@ -207,7 +209,7 @@ TEST_F(Connection, AsynchronousConnectAndDisconnectAreAnnouncedInOrder)
     EXPECT_EQ(announced->events, (QStringList{"about", "disconnecting"} + kDisconnectedAnnouncement));
     EXPECT_FALSE(system->isConnected());
     EXPECT_EQ(system->connectionString(), QStringLiteral("Disconnected"));
-    EXPECT_TRUE(peer->waitForClosed(Line::Command, 5s));
+    EXPECT_TRUE(melixtest::waitForClosed(*peer, Line::Command));
     ASSERT_TRUE(connectAgainAndRoundTrip());
     EXPECT_EQ(announced->events, (QStringList{"about", "disconnecting"} + kDisconnectedAnnouncement
                                   + kConnectedAnnouncement));
@@ -287,9 +289,12 @@ TEST_F(Connection, ALineReestablishedWithinOneWatchPeriodIsNotAnnounced)
     // Both calls run the SDK's loop only; the system's timers cannot see the gap.
     ASSERT_EQ(d_disconnect(system->sdkObject()), 0);
     ASSERT_EQ(d_connect(system->sdkObject()), 0);
-    ASSERT_TRUE(peer->waitForConnections(Line::Command, 2, 5s));
-    // Longer than a watch period: still nothing to announce.
-    EXPECT_FALSE(nexaltest::waitFor([&] { return !announced->events.isEmpty(); }, 800));
+    ASSERT_TRUE(melixtest::waitForConnections(*peer, Line::Command, 2));
+    // The connection is looked at after every pass of the SDK's loop: once
+    // reads on the new line have been answered, a change would have been seen
+    // and its announcement delivered.
+    ASSERT_TRUE(melixtest::roundTrip(*system));
+    EXPECT_TRUE(announced->events.isEmpty()) << announced->events.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(system->isConnected());
 }
 
@@ -481,8 +486,8 @@ TEST_F(Connection, ChangingTheUserLevelUpdatesObjectsAndTheBothLines)
               (QStringList{"changing 1", "changing 0", "level 1", "state 3"}));
     EXPECT_EQ(system->userLevel(), 1);
     EXPECT_EQ(cc->childCount(true), 5); // voltage-clip, read level 1, is listed now
-    EXPECT_TRUE(peer->waitForReceived(Line::Monitor, "(change-ul 1 \"\")\n", 5s));
-    EXPECT_TRUE(peer->waitFor([&] { return peer->monitorUserLevel() == 1; }, 5s));
+    EXPECT_TRUE(melixtest::waitForReceived(*peer, Line::Monitor, "(change-ul 1 \"\")\n"));
+    EXPECT_TRUE(nexaltest::waitFor([&] { return peer->monitorUserLevel() == 1; }));
     EXPECT_EQ(peer->commandUserLevel(), 1);
 }
 
@@ -706,7 +711,7 @@ TEST_F(Connection, MonitoringUpdatesCarryTheTelegramsTimeStampInLocalTime)
     ASSERT_NE(uptime, nullptr);
     EventSpy<NexalEvent> results(uptime);
     ASSERT_NE(d_subscribe_param(uptime->sdkObject(), 100000, 0.0), 0);
-    ASSERT_TRUE(peer->waitForSubscription("uptime", 5s));
+    ASSERT_TRUE(melixtest::waitForSubscription(*peer, "uptime"));
 
     // The controller reads the local offset at most once a second, so values
     // pushed right after the zone changed may still carry the old one.
@@ -770,7 +775,7 @@ TEST_P(DaylightSaving, MonitoringTimeStampsTakeTheOffsetOfTheirOwnPeriod)
     ASSERT_NE(uptime, nullptr);
     EventSpy<NexalEvent> results(uptime);
     ASSERT_NE(d_subscribe_param(uptime->sdkObject(), 100000, 0.0), 0);
-    ASSERT_TRUE(peer->waitForSubscription("uptime", 5s));
+    ASSERT_TRUE(melixtest::waitForSubscription(*peer, "uptime"));
 
     // Whenever the test runs, one of the two stamps lies in the other period
     // than "now"; both must show the local clock time of their own instant.
@@ -949,7 +954,7 @@ TEST_F(Connection, DeletingAConnectedSystemDisconnectsIt)
     ASSERT_TRUE(connectAndWait());
     announced.reset();
     system.reset();
-    EXPECT_TRUE(peer->waitForClosed(Line::Command, 5s));
+    EXPECT_TRUE(melixtest::waitForClosed(*peer, Line::Command));
     // Whatever the SDK still had to report of the deleted system's link comes
     // before the results of another system's link.
     system = std::make_unique<NexalSystem>();
@@ -1053,7 +1058,7 @@ TEST(EndToEnd, ConnectShowTrafficAndLogLinesChangeUserLevelDisconnect)
     // line's telegram, which carries the password, reaches the controller but
     // is never shown.
     // (The SDK writes the password as an escaped string literal.)
-    EXPECT_TRUE(peer.waitForReceived(Line::Monitor, "(change-ul 1 \"s\\xE9rvice\")\n", 5s))
+    EXPECT_TRUE(melixtest::waitForReceived(peer, Line::Monitor, "(change-ul 1 \"s\\xE9rvice\")\n"))
         << peer.received(Line::Monitor);
     ASSERT_TRUE(nexaltest::waitFor(
         [&] { return commandSent.contains(QStringLiteral("(exec 'change-ul 1 ")); }))
@@ -1066,7 +1071,7 @@ TEST(EndToEnd, ConnectShowTrafficAndLogLinesChangeUserLevelDisconnect)
     ASSERT_TRUE(system.disconnectAsync());
     ASSERT_TRUE(nexaltest::waitFor([&] { return shown.contains(QStringLiteral("toggled 0")); }));
     EXPECT_FALSE(system.isConnected());
-    EXPECT_TRUE(peer.waitForClosed(Line::Command, 5s));
+    EXPECT_TRUE(melixtest::waitForClosed(peer, Line::Command));
     // Whatever the SDK still had to report of that link comes before the
     // results of the next one: connect again and read once.
     ASSERT_TRUE(system.connectTcpAsync(QStringLiteral("127.0.0.1"), peer.commandPort(),

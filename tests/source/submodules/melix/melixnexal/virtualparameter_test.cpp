@@ -32,6 +32,7 @@
 #include <string>
 
 #include "devicetest.h"
+#include "melixtest/controllerwaits.h"
 #include "testpeer/scriptedcontroller.h"
 
 using namespace melix;
@@ -882,7 +883,7 @@ TEST_F(VirtualOnDevice, ASwitchOfTwoCommands)
     QSignalSpy opened(open, &NexalCommand::responseByReqId);
     EXPECT_TRUE(lockSwitch.setValue(true));
     ASSERT_TRUE(opened.wait(10000));
-    ASSERT_TRUE(peer->waitForExecutions(1, 5s));
+    ASSERT_TRUE(melixtest::waitForExecutions(*peer, 1));
     EXPECT_EQ(peer->executions().back().path, "laser1:dl:lock:open");
     EXPECT_TRUE(peer->executions().back().argumentTokens.empty());
 

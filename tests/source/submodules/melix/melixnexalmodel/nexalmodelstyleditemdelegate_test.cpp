@@ -14,6 +14,7 @@
 #include <MelixWidgets/melixdoublespinbox.h>
 #include <MelixWidgets/melixspinbox.h>
 
+#include "melixtest/controllerwaits.h"
 #include "testpeer/modaldialoghelper.h"
 
 #include <QImage>
@@ -254,7 +255,7 @@ TEST_F(DelegateTest, TheCommandButtonAsksForArgumentsAndExecutes)
     QTimer::singleShot(0, button, &QPushButton::click);
     ASSERT_TRUE(waitFor([&] { return result.done(); }));
     EXPECT_TRUE(arguments.done());
-    ASSERT_TRUE(peer->waitForExecutions(1, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(melixtest::waitForExecutions(*peer, 1));
     EXPECT_EQ(peer->executions().at(0).path, "laser1:dl:store");
     EXPECT_TRUE(resultText.startsWith(QStringLiteral("Command 'laser1:dl:store' successfully executed")))
         << resultText.toStdString();

@@ -127,8 +127,7 @@ TEST_F(IntegrationHandler, ALaserFormFollowsStatesShowsValuesAndWrites)
     lineEditOf(form.current)->setCursorPosition(2);
     QTest::keyClick(form.current, Qt::Key_Up);
     ASSERT_TRUE(receivedOn(Line::Command, "(param-set! 'laser1:dl:cc:current-set 91.25"));
-    EXPECT_TRUE(peer->waitFor(
-        [&] { return peer->value("laser1:dl:cc:current-set") == "91.25"; }, 5s));
+    EXPECT_TRUE(waitFor([&] { return peer->value("laser1:dl:cc:current-set") == "91.25"; }));
 
     // Typed text is written when editing finishes.
     form.position->setFocus();
