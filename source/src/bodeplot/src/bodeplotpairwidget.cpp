@@ -1,5 +1,7 @@
 #include "BodePlot/bodeplotpairwidget.h"
 
+#include "BodePlot/bodecurvehandler.h"
+
 #include <MelixMain/melixsettings.h>
 #include <MelixMain/stylesheet.h>
 #include <MelixPlot/exportcurvedatadialog.h>
@@ -78,6 +80,21 @@ MelixPlot *BodePlotPairWidget::createPlot(const QString &storeName,
     adapter->setSettings(*settings);
     adapter->loadSettings();
     return plot;
+}
+
+void BodePlotPairWidget::attachCurves(BodeCurveHandler *handler, int yAxis, const QColor &colour)
+{
+    handler->magnitudeAdapter()->attachToPlot(m_magnitudePlot, QwtPlot::xBottom, yAxis, colour,
+                                              m_magnitudeSettings);
+    handler->phaseAdapter()->attachToPlot(m_phasePlot, QwtPlot::xBottom, yAxis, colour, m_phaseSettings);
+}
+
+void BodePlotPairWidget::addGrids(BodeCurveHandler *handler)
+{
+    if (!handler)
+        return;
+    handler->magnitudeAdapter()->addGrid(m_magnitudeSettings);
+    handler->phaseAdapter()->addGrid(m_phaseSettings);
 }
 
 void BodePlotPairWidget::finishPlotPair()

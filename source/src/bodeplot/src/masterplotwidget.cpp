@@ -2,16 +2,12 @@
 
 #include "BodePlot/masterfrequencyresponse.h"
 
-#include <MelixMain/melixsettings.h>
-#include <MelixPlot/linkedaxisadapter.h>
 #include <MelixPlot/melixplot.h>
 
-#include <qwt_plot_curve.h>
 #include <qwt_text.h>
 
 namespace {
 
-constexpr int kPointCount = 1000;
 constexpr int kAllArrived = 31;
 constexpr uint kUpdateIntervalMs = 100;
 
@@ -19,18 +15,12 @@ constexpr uint kUpdateIntervalMs = 100;
 
 _MasterPlotWidgetHandler::_MasterPlotWidgetHandler(const MasterCurveDescription &description,
                                                    int axis, QObject *parent)
-    : QObject(parent)
-    , m_magnitudeAdapter(new LinkedAxisAdapter)
-    , m_phaseAdapter(new LinkedAxisAdapter)
+    : BodeCurveHandler(kAllArrived, parent)
     , m_description(description)
+    , m_model(std::make_unique<MasterFrequencyResponse>(
+          gridSettings(description.minFrequency, description.maxFrequency)))
     , m_axis(axis)
 {
-    FrequencyResponseSettings settings;
-    settings.minFrequency = description.minFrequency;
-    settings.maxFrequency = description.maxFrequency;
-    settings.pointCount = kPointCount;
-    m_model = std::make_unique<MasterFrequencyResponse>(settings);
-
     connect(m_description.pParameter, SIGNAL(valueChanged(double)), this, SLOT(_pSlot(double)));
     connect(m_description.iParameter, SIGNAL(valueChanged(double)), this, SLOT(_iSlot(double)));
     connect(m_description.dParameter, SIGNAL(valueChanged(double)), this, SLOT(_dSlot(double)));
@@ -39,14 +29,14 @@ _MasterPlotWidgetHandler::_MasterPlotWidgetHandler(const MasterCurveDescription 
                 SLOT(_gainSlot(double)));
     } else {
         m_model->setGain(1.0);
-        m_arrived |= 8;
+        markArrived(8);
     }
     if (m_description.cutoffParameter) {
         connect(m_description.cutoffParameter, SIGNAL(valueChanged(QVariant)), this,
                 SLOT(_iCutoffSlot(QVariant)));
     } else {
         m_model->setCutoffFrequency(0.0);
-        m_arrived |= 16;
+        markArrived(16);
     }
     if (m_description.outputChannelParameter) {
         connect(m_description.outputChannelParameter, SIGNAL(valueChanged(int)), this,
@@ -118,102 +108,35 @@ void _MasterPlotWidgetHandler::_outputChannelSlot(int channel)
     plot->setAxisTitle(yAxis, title);
 }
 
-void _MasterPlotWidgetHandler::markArrived(int bit)
+void _MasterPlotWidgetHandler::recompute()
 {
-    m_arrived |= bit;
-    if (m_arrived != kAllArrived)
-        return;
-    m_model->compute();
-    m_magnitudeAdapter->curve()->setRawSamples(m_model->frequencies(), m_model->magnitude(),
-                                               m_model->pointCount());
-    m_phaseAdapter->curve()->setRawSamples(m_model->frequencies(), m_model->phase(),
-                                           m_model->pointCount());
+    showModel(*m_model);
 }
 
-void _MasterPlotWidgetHandler::setSubscribed(bool subscribed)
+QList<BodeCurveHandler::Subscription> _MasterPlotWidgetHandler::subscriptions() const
 {
-    const struct
-    {
-        QPointer<melix::NexalParameter> parameter;
-        uint intervalMs;
-    } entries[] = {{m_description.pParameter, kUpdateIntervalMs},
-                   {m_description.iParameter, kUpdateIntervalMs},
-                   {m_description.dParameter, kUpdateIntervalMs},
-                   {m_description.gainParameter, kUpdateIntervalMs},
-                   {m_description.cutoffParameter, 0},
-                   {m_description.outputChannelParameter, kUpdateIntervalMs}};
-    for (const auto &entry : entries) {
-        if (!entry.parameter)
-            continue;
-        if (subscribed)
-            entry.parameter->subscribe(this, nullptr, entry.intervalMs, 0.0);
-        else
-            entry.parameter->unsubscribe(this, nullptr);
-    }
+    return {{m_description.pParameter, kUpdateIntervalMs},
+            {m_description.iParameter, kUpdateIntervalMs},
+            {m_description.dParameter, kUpdateIntervalMs},
+            {m_description.gainParameter, kUpdateIntervalMs},
+            {m_description.cutoffParameter, 0},
+            {m_description.outputChannelParameter, kUpdateIntervalMs}};
 }
 
 MasterPlotWidget::MasterPlotWidget(int laser, QList<MasterCurveDescription *> curves,
                                    QWidget *parent)
-    : BodePlotPairWidget(parent)
+    : AxisCurvesPlotWidget(parent)
 {
     buildPlotPair(QStringLiteral("laser%1_bodeplot_magnitude").arg(laser),
                   QStringLiteral("laser%1_bodeplot_phase").arg(laser));
 
     for (const MasterCurveDescription *description : curves) {
-        const int yAxis = description->leftAxis ? QwtPlot::yLeft : QwtPlot::yRight;
-        auto *handler = new _MasterPlotWidgetHandler(*description, description->leftAxis ? 0 : 1,
-                                                     this);
-        m_handlers.append(handler);
-        handler->magnitudeAdapter()->attachToPlot(magnitudePlot(), QwtPlot::xBottom, yAxis,
-                                                  description->colour, magnitudeSettings());
-        handler->phaseAdapter()->attachToPlot(phasePlot(), QwtPlot::xBottom, yAxis,
-                                              description->colour, phaseSettings());
+        addHandler(new _MasterPlotWidgetHandler(*description, description->leftAxis ? 0 : 1, this),
+                   description->leftAxis, description->colour);
     }
-    if (!m_handlers.isEmpty()) {
-        m_handlers.first()->magnitudeAdapter()->addGrid(magnitudeSettings());
-        m_handlers.first()->phaseAdapter()->addGrid(phaseSettings());
-    }
+    addGrids(handlers().value(0));
 
     finishPlotPair();
 }
 
 MasterPlotWidget::~MasterPlotWidget() = default;
-
-void MasterPlotWidget::setLeftAxisTitles(const QString &prefix)
-{
-    setAxisTitles(prefix, QwtPlot::yLeft);
-}
-
-void MasterPlotWidget::setRightAxisTitles(const QString &prefix)
-{
-    setAxisTitles(prefix, QwtPlot::yRight);
-}
-
-void MasterPlotWidget::setAxisTitles(QString prefix, int axis)
-{
-    prefix = spacedPrefix(prefix);
-    setAxisTitleText(magnitudePlot(), axis, prefix + QStringLiteral("Magnitude (dB)"));
-    setAxisTitleText(phasePlot(), axis, prefix + QStringLiteral("Phase (°)"));
-    for (_MasterPlotWidgetHandler *handler : m_handlers) {
-        QwtPlotCurve *magnitudeCurve = handler->magnitudeAdapter()->curve();
-        if (magnitudeCurve->yAxis() == axis)
-            magnitudeCurve->setTitle(prefix + QStringLiteral("Magnitude"));
-        QwtPlotCurve *phaseCurve = handler->phaseAdapter()->curve();
-        if (phaseCurve->yAxis() == axis)
-            phaseCurve->setTitle(prefix + QStringLiteral("Phase"));
-    }
-}
-
-QMap<QListWidgetItem *, QwtPlotCurve *> MasterPlotWidget::exportEntries() const
-{
-    QList<QPair<LinkedAxisAdapter *, LinkedAxisAdapter *>> pairs;
-    for (_MasterPlotWidgetHandler *handler : m_handlers)
-        pairs.append(qMakePair(handler->magnitudeAdapter(), handler->phaseAdapter()));
-    return axisEntries(pairs);
-}
-
-void MasterPlotWidget::setHandlersSubscribed(bool subscribed)
-{
-    for (_MasterPlotWidgetHandler *handler : m_handlers)
-        handler->setSubscribed(subscribed);
-}

@@ -2,7 +2,6 @@
 
 #include "BodePlot/zorffrequencyresponse.h"
 
-#include <MelixMain/melixsettings.h>
 #include <MelixPlot/linkedaxisadapter.h>
 #include <MelixPlot/melixplot.h>
 
@@ -12,7 +11,6 @@
 
 namespace {
 
-constexpr int kPointCount = 1000;
 constexpr int kAllArrived = 4095;
 constexpr uint kUpdateIntervalMs = 100;
 
@@ -20,17 +18,11 @@ constexpr uint kUpdateIntervalMs = 100;
 
 _ZorfPlotWidgetHandler::_ZorfPlotWidgetHandler(const ZorfCurveDescription &description,
                                                QObject *parent)
-    : QObject(parent)
-    , m_magnitudeAdapter(new LinkedAxisAdapter)
-    , m_phaseAdapter(new LinkedAxisAdapter)
+    : BodeCurveHandler(kAllArrived, parent)
     , m_description(description)
+    , m_model(std::make_unique<ZorfFrequencyResponse>(
+          gridSettings(description.minFrequency, description.maxFrequency)))
 {
-    FrequencyResponseSettings settings;
-    settings.minFrequency = description.minFrequency;
-    settings.maxFrequency = description.maxFrequency;
-    settings.pointCount = kPointCount;
-    m_model = std::make_unique<ZorfFrequencyResponse>(settings);
-
     const ZorfCurveDescription &d = m_description;
     connect(d.i1Parameter, SIGNAL(valueChanged(int)), this, SLOT(_I1Slot(int)));
     connect(d.i2Parameter, SIGNAL(valueChanged(int)), this, SLOT(_I2Slot(int)));
@@ -122,37 +114,21 @@ void _ZorfPlotWidgetHandler::_MainGainSlot(double value)
     markArrived(2048);
 }
 
-void _ZorfPlotWidgetHandler::markArrived(int bit)
+void _ZorfPlotWidgetHandler::recompute()
 {
-    m_arrived |= bit;
-    if (m_arrived != kAllArrived)
-        return;
-    m_model->compute();
-    m_magnitudeAdapter->curve()->setRawSamples(m_model->frequencies(), m_model->magnitude(),
-                                               m_model->pointCount());
-    m_phaseAdapter->curve()->setRawSamples(m_model->frequencies(), m_model->phase(),
-                                           m_model->pointCount());
+    showModel(*m_model);
 }
 
-QList<QPointer<melix::NexalParameter>> _ZorfPlotWidgetHandler::parameters() const
+QList<BodeCurveHandler::Subscription> _ZorfPlotWidgetHandler::subscriptions() const
 {
     const ZorfCurveDescription &d = m_description;
-    return {d.i1Parameter,        d.i2Parameter,        d.i3Parameter,
-            d.d1Parameter,        d.d2Parameter,        d.i1EnabledParameter,
-            d.i2EnabledParameter, d.i3EnabledParameter, d.d1EnabledParameter,
-            d.d2EnabledParameter, d.inputGainParameter, d.mainGainParameter};
-}
-
-void _ZorfPlotWidgetHandler::setSubscribed(bool subscribed)
-{
-    for (const QPointer<melix::NexalParameter> &parameter : parameters()) {
-        if (!parameter)
-            continue;
-        if (subscribed)
-            parameter->subscribe(this, nullptr, kUpdateIntervalMs, 0.0);
-        else
-            parameter->unsubscribe(this, nullptr);
-    }
+    QList<Subscription> entries;
+    for (const QPointer<melix::NexalParameter> &parameter :
+         {d.i1Parameter, d.i2Parameter, d.i3Parameter, d.d1Parameter, d.d2Parameter, d.i1EnabledParameter,
+          d.i2EnabledParameter, d.i3EnabledParameter, d.d1EnabledParameter, d.d2EnabledParameter,
+          d.inputGainParameter, d.mainGainParameter})
+        entries.append({parameter, kUpdateIntervalMs});
+    return entries;
 }
 
 ZorfPlotWidget::ZorfPlotWidget(int unit, ZorfCurveDescription description, QWidget *parent)
@@ -162,12 +138,8 @@ ZorfPlotWidget::ZorfPlotWidget(int unit, ZorfCurveDescription description, QWidg
                   QStringLiteral("zorf%1_bodeplot_phase").arg(unit));
 
     m_handler = new _ZorfPlotWidgetHandler(description, this);
-    m_handler->magnitudeAdapter()->attachToPlot(magnitudePlot(), QwtPlot::xBottom, QwtPlot::yLeft,
-                                                description.colour, magnitudeSettings());
-    m_handler->phaseAdapter()->attachToPlot(phasePlot(), QwtPlot::xBottom, QwtPlot::yLeft,
-                                            description.colour, phaseSettings());
-    m_handler->magnitudeAdapter()->addGrid(magnitudeSettings());
-    m_handler->phaseAdapter()->addGrid(phaseSettings());
+    attachCurves(m_handler, QwtPlot::yLeft, description.colour);
+    addGrids(m_handler);
 
     finishPlotPair();
 }

@@ -3,7 +3,6 @@
 #include "formwidgets.h"
 
 #include <MelixWidgets/melixboxlabel.h>
-#include <MelixWidgets/melixcombobox.h>
 #include <MelixWidgets/melixdoublespinbox.h>
 #include <MelixWidgets/melixledtogglebutton.h>
 #include <MelixWidgets/melixtransparentwidget.h>
@@ -46,16 +45,8 @@ void MasterEom::setupUi(QGroupBox *box)
     QWidget *w = _EomControlExtenderWidget;
     auto *rows = formwidgets::formLayout(w, "extenderLayout");
     rows->setContentsMargins(0, 0, 0, 0);
-    arcLabel = label(w, nullptr);
-    arcEnableButton = ledButton(w, nullptr, ":dl:eom:external-input:enabled", 0);
-    rows->addRow(arcLabel, field(arcEnableButton));
-    arcSignalInputLabel = label(w, nullptr);
-    _ArcSignalInputComboBox = comboBox(w, "_ArcSignalInputComboBox", ":dl:eom:external-input:signal");
-    rows->addRow(arcSignalInputLabel, field(_ArcSignalInputComboBox));
-    arcFactorLabel = label(w, nullptr);
-    arcFactorSpinBox = spinBox(w, nullptr, ":dl:eom:external-input:factor", 4, true);
+    setupArcRows(w, rows, ":dl:eom");
     arcFactorSpinBox->setRange(-99, 99);
-    rows->addRow(arcFactorLabel, field(arcFactorSpinBox));
 
     retranslateUi(box);
 }
@@ -69,11 +60,7 @@ void MasterEom::retranslateUi(QGroupBox *box)
     setVoltageSpinBox->setSuffix(tr(" V"));
     actualVoltageLabel->setText(tr("Actual Voltage"));
     actualVoltageValue->setProperty("textAfterValue", tr(" V     "));
-    arcLabel->setText(tr("Analog Remote Control"));
-    arcEnableButton->setText(tr("Enable"));
-    arcSignalInputLabel->setText(tr("ARC Signal Input"));
-    arcFactorLabel->setText(tr("ARC Factor"));
-    arcFactorSpinBox->setSuffix(tr(" V/V"));
+    retranslateArcRows("MasterEom", " V/V");
 }
 
 } // namespace Ui

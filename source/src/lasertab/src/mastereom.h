@@ -1,8 +1,9 @@
 #ifndef LASERTAB_MASTEREOM_H
 #define LASERTAB_MASTEREOM_H
 
+#include "arcrows.h"
+
 class MelixBoxLabel;
-class MelixComboBox;
 class MelixDoubleSpinBox;
 class MelixLedToggleButton;
 class MelixTransparentWidget;
@@ -15,7 +16,7 @@ namespace Ui {
 
 // The master laser's electro-optic modulator voltage control with analog
 // remote control in the extender. Names are relative to the laser head.
-class MasterEom
+class MasterEom : public ArcRows
 {
 public:
     QFormLayout *formLayout = nullptr;
@@ -26,12 +27,6 @@ public:
     MelixBoxLabel *actualVoltageValue = nullptr;
     PushLabel *_EomControlExtenderPushLabel = nullptr;
     MelixTransparentWidget *_EomControlExtenderWidget = nullptr;
-    QLabel *arcLabel = nullptr;
-    MelixLedToggleButton *arcEnableButton = nullptr;
-    QLabel *arcSignalInputLabel = nullptr;
-    MelixComboBox *_ArcSignalInputComboBox = nullptr;
-    QLabel *arcFactorLabel = nullptr;
-    MelixDoubleSpinBox *arcFactorSpinBox = nullptr;
 
     void setupUi(QGroupBox *box);
     void retranslateUi(QGroupBox *box);

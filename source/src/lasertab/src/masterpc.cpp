@@ -3,7 +3,6 @@
 #include "formwidgets.h"
 
 #include <MelixWidgets/melixboxlabel.h>
-#include <MelixWidgets/melixcombobox.h>
 #include <MelixWidgets/melixdoublespinbox.h>
 #include <MelixWidgets/melixledtogglebutton.h>
 #include <MelixWidgets/melixtransparentwidget.h>
@@ -53,16 +52,8 @@ void MasterPc::setupUi(QGroupBox *box)
     slewRateLabel = label(w, nullptr);
     slewRateSpinBox = spinBox(w, nullptr, ":dl:pc:output-filter:slew-rate", keep, true);
     rows->addRow(slewRateLabel, field(slewRateSpinBox));
-    arcLabel = label(w, nullptr);
-    arcEnableButton = ledButton(w, nullptr, ":dl:pc:external-input:enabled", 0);
-    rows->addRow(arcLabel, field(arcEnableButton));
-    arcSignalInputLabel = label(w, nullptr);
-    _ArcSignalInputComboBox = comboBox(w, "_ArcSignalInputComboBox", ":dl:pc:external-input:signal");
-    rows->addRow(arcSignalInputLabel, field(_ArcSignalInputComboBox));
-    arcFactorLabel = label(w, nullptr);
-    arcFactorSpinBox = spinBox(w, nullptr, ":dl:pc:external-input:factor", 4, true);
+    setupArcRows(w, rows, ":dl:pc");
     arcFactorSpinBox->setRange(-99, 99);
-    rows->addRow(arcFactorLabel, field(arcFactorSpinBox));
     pressureCompensationLabel = label(w, nullptr);
     rows->addRow(pressureCompensationLabel);
     pressureEnabledLabel = label(w, nullptr);
@@ -96,11 +87,7 @@ void MasterPc::retranslateUi(QGroupBox *box)
     slewRateEnableButton->setText(tr("Enable"));
     slewRateLabel->setText(tr("Slew Rate"));
     slewRateSpinBox->setSuffix(tr(" V/s"));
-    arcLabel->setText(tr("Analog Remote Control"));
-    arcEnableButton->setText(tr("Enable"));
-    arcSignalInputLabel->setText(tr("ARC Signal Input"));
-    arcFactorLabel->setText(tr("ARC Factor"));
-    arcFactorSpinBox->setSuffix(tr(" V/V"));
+    retranslateArcRows("MasterPc", " V/V");
     pressureCompensationLabel->setText(tr("Pressure Compensation:"));
     pressureEnabledLabel->setText(tr("Enabled"));
     pressureEnableButton->setText(tr("Enable"));

@@ -1,8 +1,9 @@
 #ifndef LASERTAB_MASTERPC_H
 #define LASERTAB_MASTERPC_H
 
+#include "arcrows.h"
+
 class MelixBoxLabel;
-class MelixComboBox;
 class MelixDoubleSpinBox;
 class MelixLedToggleButton;
 class MelixTransparentWidget;
@@ -16,7 +17,7 @@ namespace Ui {
 // The master laser's piezo voltage control with the slew-rate filter, the
 // analog remote control and the air-pressure compensation in the extender.
 // Names are relative to the laser head.
-class MasterPc
+class MasterPc : public ArcRows
 {
 public:
     QFormLayout *formLayout = nullptr;
@@ -31,12 +32,6 @@ public:
     MelixLedToggleButton *slewRateEnableButton = nullptr;
     QLabel *slewRateLabel = nullptr;
     MelixDoubleSpinBox *slewRateSpinBox = nullptr;
-    QLabel *arcLabel = nullptr;
-    MelixLedToggleButton *arcEnableButton = nullptr;
-    QLabel *arcSignalInputLabel = nullptr;
-    MelixComboBox *_ArcSignalInputComboBox = nullptr;
-    QLabel *arcFactorLabel = nullptr;
-    MelixDoubleSpinBox *arcFactorSpinBox = nullptr;
     QLabel *pressureCompensationLabel = nullptr;
     QLabel *pressureEnabledLabel = nullptr;
     MelixLedToggleButton *pressureEnableButton = nullptr;

@@ -3,12 +3,12 @@
 #include "ui_quorixmonitor.h"
 
 #include "SignalDisplay/candidatefilterdialog.h"
-#include "SignalDisplay/laserindex.h"
 #include "SignalDisplay/quorixcandidateslockhandlerplotitem.h"
 #include "SignalDisplay/quorixsetpointlineplotitem.h"
 #include "SignalDisplay/scopeenginescontrol.h"
-#include "SignalDisplay/signalcatalogue.h"
 
+#include <DeviceControlBuilder/laserindex.h>
+#include <DeviceControlBuilder/signalcatalogue.h>
 #include <MelixGui/melixwidgetwatcher.h>
 #include <MelixMain/logmessage.h>
 #include <MelixMain/melixsettings.h>

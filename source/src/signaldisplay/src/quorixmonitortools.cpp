@@ -8,10 +8,10 @@
 
 #include "SignalDisplay/applylockbuttonstate.h"
 #include "SignalDisplay/candidatefilterdialog.h"
-#include "SignalDisplay/laserindex.h"
 #include "SignalDisplay/quorixcandidateslockhandlerplotitem.h"
 #include "SignalDisplay/scopeenginescontrol.h"
 
+#include <DeviceControlBuilder/laserindex.h>
 #include <MelixMain/resourcepool.h>
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcommand.h>

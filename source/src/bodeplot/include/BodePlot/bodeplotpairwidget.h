@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 
+class BodeCurveHandler;
 class LinkedAxisAdapter;
 class MelixPlot;
 class QAction;
@@ -60,6 +61,13 @@ protected:
     void finishPlotPair();
 
     virtual void setHandlersSubscribed(bool subscribed) = 0;
+
+    // The handler's magnitude and phase curves on the y axis of their plots,
+    // in the colour, their looks kept in the plots' stores.
+    void attachCurves(BodeCurveHandler *handler, int yAxis, const QColor &colour);
+    // The grids of both plots, kept by the handler's adapters; none without a
+    // handler.
+    void addGrids(BodeCurveHandler *handler);
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

@@ -1,18 +1,17 @@
 #ifndef BODEPLOT_BODEPLOTWIDGETS_H
 #define BODEPLOT_BODEPLOTWIDGETS_H
 
-#include "BodePlot/bodeplotpairwidget.h"
+#include "BodePlot/axiscurvesplotwidget.h"
+#include "BodePlot/bodecurvehandler.h"
 
 #include <MelixNexal/nexalparameter.h>
 
 #include <QColor>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-class LinkedAxisAdapter;
 class PidFrequencyResponse;
 
 // One PID curve of a BodePlotWidgets: its grid, colour and y axis, the unit
@@ -39,23 +38,17 @@ struct PidCurveDescription
 
 // Computes one PID curve from its parameters: once P, I, D, the gain and the
 // cut-off have all arrived, every change recomputes the model and points the
-// magnitude and phase curves at its arrays.
-class _BodePlotWidgetsPidHandler : public QObject
+// magnitude and phase curves at its arrays. The bits of arrived(): 1 P, 2 I,
+// 4 D, 8 gain, 16 cut-off; the parameters are subscribed at 0 ms.
+class _BodePlotWidgetsPidHandler : public BodeCurveHandler
 {
     Q_OBJECT
 public:
     _BodePlotWidgetsPidHandler(const PidCurveDescription &description, QObject *parent);
     ~_BodePlotWidgetsPidHandler() override;
 
-    LinkedAxisAdapter *magnitudeAdapter() const { return m_magnitudeAdapter; }
-    LinkedAxisAdapter *phaseAdapter() const { return m_phaseAdapter; }
     const PidFrequencyResponse *model() const { return m_model.get(); }
     const PidCurveDescription &description() const { return m_description; }
-    // Bits of the inputs received: 1 P, 2 I, 4 D, 8 gain, 16 cut-off.
-    int arrived() const { return m_arrived; }
-
-    // Subscribes (at 0 ms) or unsubscribes the parameters that still exist.
-    void setSubscribed(bool subscribed);
 
 public slots:
     void _pSlot(double value);
@@ -64,18 +57,17 @@ public slots:
     void _overallGainSlot(double value);
     void _cutOffSlot(double value);
 
-private:
-    void markArrived(int bit);
+protected:
+    QList<Subscription> subscriptions() const override;
+    void recompute() override;
 
-    LinkedAxisAdapter *m_magnitudeAdapter;
-    LinkedAxisAdapter *m_phaseAdapter;
+private:
     std::unique_ptr<PidFrequencyResponse> m_model;
     PidCurveDescription m_description;
-    int m_arrived = 0;
 };
 
 // A Bode plot of PID loops, one handler per described curve.
-class BodePlotWidgets : public BodePlotPairWidget
+class BodePlotWidgets : public AxisCurvesPlotWidget<_BodePlotWidgetsPidHandler>
 {
     Q_OBJECT
 public:
@@ -85,23 +77,6 @@ public:
     BodePlotWidgets(QString prefix, QList<PidCurveDescription *> curves,
                     QWidget *parent = nullptr);
     ~BodePlotWidgets() override;
-
-    QList<_BodePlotWidgetsPidHandler *> handlers() const { return m_handlers; }
-
-    void setLeftAxisTitles(const QString &prefix);
-    void setRightAxisTitles(const QString &prefix);
-    // prefix + "Magnitude (dB)" and prefix + "Phase (°)" as the titles of the
-    // axis on both plots (one space after a non-empty prefix), and
-    // prefix + "Magnitude" / "Phase" as the titles of the curves on it.
-    void setAxisTitles(QString prefix, int axis);
-
-    QMap<QListWidgetItem *, QwtPlotCurve *> exportEntries() const override;
-
-protected:
-    void setHandlersSubscribed(bool subscribed) override;
-
-private:
-    QList<_BodePlotWidgetsPidHandler *> m_handlers;
 };
 
 #endif // BODEPLOT_BODEPLOTWIDGETS_H

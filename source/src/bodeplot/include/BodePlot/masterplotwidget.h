@@ -1,19 +1,18 @@
 #ifndef BODEPLOT_MASTERPLOTWIDGET_H
 #define BODEPLOT_MASTERPLOTWIDGET_H
 
-#include "BodePlot/bodeplotpairwidget.h"
+#include "BodePlot/axiscurvesplotwidget.h"
+#include "BodePlot/bodecurvehandler.h"
 
 #include <MelixNexal/nexalparameter.h>
 
 #include <QColor>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QVariant>
 
 #include <memory>
 
-class LinkedAxisAdapter;
 class MasterFrequencyResponse;
 
 // One lock PID curve of a laser head: its grid, colour and y axis and the
@@ -40,8 +39,9 @@ struct MasterCurveDescription
 
 // Computes one lock PID curve with the master-loop model once P, I, D, the
 // gain and the cut-off have all arrived, and again on every change; labels
-// the magnitude axis with the unit of the PID's output channel.
-class _MasterPlotWidgetHandler : public QObject
+// the magnitude axis with the unit of the PID's output channel. The bits of
+// arrived(): 1 P, 2 I, 4 D, 8 gain, 16 cut-off.
+class _MasterPlotWidgetHandler : public BodeCurveHandler
 {
     Q_OBJECT
 public:
@@ -51,18 +51,11 @@ public:
                              QObject *parent);
     ~_MasterPlotWidgetHandler() override;
 
-    LinkedAxisAdapter *magnitudeAdapter() const { return m_magnitudeAdapter; }
-    LinkedAxisAdapter *phaseAdapter() const { return m_phaseAdapter; }
     const MasterFrequencyResponse *model() const { return m_model.get(); }
     int axis() const { return m_axis; }
-    // Bits of the inputs received: 1 P, 2 I, 4 D, 8 gain, 16 cut-off.
-    int arrived() const { return m_arrived; }
 
     // The unit appended to a magnitude title for an output channel number.
     static QString magnitudeUnit(int channel);
-
-    // Subscribes or unsubscribes the parameters that still exist.
-    void setSubscribed(bool subscribed);
 
 public slots:
     void _pSlot(double value);
@@ -72,19 +65,18 @@ public slots:
     void _iCutoffSlot(QVariant value);
     void _outputChannelSlot(int channel);
 
-private:
-    void markArrived(int bit);
+protected:
+    QList<Subscription> subscriptions() const override;
+    void recompute() override;
 
-    LinkedAxisAdapter *m_magnitudeAdapter;
-    LinkedAxisAdapter *m_phaseAdapter;
+private:
     MasterCurveDescription m_description;
     std::unique_ptr<MasterFrequencyResponse> m_model;
-    int m_arrived = 0;
     int m_axis;
 };
 
 // The Bode plot of a laser head's lock PIDs.
-class MasterPlotWidget : public BodePlotPairWidget
+class MasterPlotWidget : public AxisCurvesPlotWidget<_MasterPlotWidgetHandler>
 {
     Q_OBJECT
 public:
@@ -94,21 +86,6 @@ public:
     MasterPlotWidget(int laser, QList<MasterCurveDescription *> curves,
                      QWidget *parent = nullptr);
     ~MasterPlotWidget() override;
-
-    QList<_MasterPlotWidgetHandler *> handlers() const { return m_handlers; }
-
-    void setLeftAxisTitles(const QString &prefix);
-    void setRightAxisTitles(const QString &prefix);
-    // As BodePlotWidgets::setAxisTitles.
-    void setAxisTitles(QString prefix, int axis);
-
-    QMap<QListWidgetItem *, QwtPlotCurve *> exportEntries() const override;
-
-protected:
-    void setHandlersSubscribed(bool subscribed) override;
-
-private:
-    QList<_MasterPlotWidgetHandler *> m_handlers;
 };
 
 #endif // BODEPLOT_MASTERPLOTWIDGET_H

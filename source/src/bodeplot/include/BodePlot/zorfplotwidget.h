@@ -1,17 +1,16 @@
 #ifndef BODEPLOT_ZORFPLOTWIDGET_H
 #define BODEPLOT_ZORFPLOTWIDGET_H
 
+#include "BodePlot/bodecurvehandler.h"
 #include "BodePlot/bodeplotpairwidget.h"
 
 #include <MelixNexal/nexalparameter.h>
 
 #include <QColor>
-#include <QObject>
 #include <QPointer>
 
 #include <memory>
 
-class LinkedAxisAdapter;
 class ZorfFrequencyResponse;
 
 // The curve of one Zorf unit: its grid and colour and the twelve device
@@ -40,22 +39,16 @@ struct ZorfCurveDescription
 };
 
 // Computes a Zorf unit's curve once all twelve inputs have arrived, and
-// again on every change.
-class _ZorfPlotWidgetHandler : public QObject
+// again on every change. The bits of arrived() are complete at 4095 (I1 1
+// ... main gain 2048); the parameters are subscribed at 100 ms.
+class _ZorfPlotWidgetHandler : public BodeCurveHandler
 {
     Q_OBJECT
 public:
     _ZorfPlotWidgetHandler(const ZorfCurveDescription &description, QObject *parent);
     ~_ZorfPlotWidgetHandler() override;
 
-    LinkedAxisAdapter *magnitudeAdapter() const { return m_magnitudeAdapter; }
-    LinkedAxisAdapter *phaseAdapter() const { return m_phaseAdapter; }
     const ZorfFrequencyResponse *model() const { return m_model.get(); }
-    // Bits of the inputs received, complete at 4095 (I1 1 ... main gain 2048).
-    int arrived() const { return m_arrived; }
-
-    // Subscribes (at 100 ms) or unsubscribes the parameters that still exist.
-    void setSubscribed(bool subscribed);
 
 public slots:
     void _I1Slot(int value);
@@ -71,15 +64,13 @@ public slots:
     void _InputGainSlot(int value);
     void _MainGainSlot(double value);
 
-private:
-    void markArrived(int bit);
-    QList<QPointer<melix::NexalParameter>> parameters() const;
+protected:
+    QList<Subscription> subscriptions() const override;
+    void recompute() override;
 
-    LinkedAxisAdapter *m_magnitudeAdapter;
-    LinkedAxisAdapter *m_phaseAdapter;
+private:
     ZorfCurveDescription m_description;
     std::unique_ptr<ZorfFrequencyResponse> m_model;
-    int m_arrived = 0;
 };
 
 // The Bode plot of one Zorf unit: a single curve on the left axes.

@@ -9,12 +9,45 @@
 #include <qwt_plot_item.h>
 #include <qwt_text.h>
 
+namespace {
+const QString kName = QStringLiteral("Name");
+const QString kVisible = QStringLiteral("Visible");
+} // namespace
+
 MelixQwtAdapter::MelixQwtAdapter(QObject *parent)
     : QObject(parent)
 {
 }
 
 MelixQwtAdapter::~MelixQwtAdapter() = default;
+
+bool MelixQwtAdapter::loadName()
+{
+    QVariant value;
+    if (!readValue(kName, value))
+        return false;
+    setName(value.toString(), false);
+    return true;
+}
+
+void MelixQwtAdapter::saveName()
+{
+    writeValue(kName, name());
+}
+
+bool MelixQwtAdapter::loadVisible()
+{
+    QVariant value;
+    if (!readValue(kVisible, value))
+        return false;
+    setVisible(value.toBool(), false);
+    return true;
+}
+
+void MelixQwtAdapter::saveVisible()
+{
+    writeValue(kVisible, isVisible());
+}
 
 bool MelixQwtAdapter::visibilityConfigurable() const
 {

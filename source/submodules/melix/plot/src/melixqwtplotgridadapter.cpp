@@ -42,34 +42,6 @@ bool MelixQwtPlotGridAdapter::isVisible() const
     return m_grid->isVisible();
 }
 
-bool MelixQwtPlotGridAdapter::loadName()
-{
-    QVariant value;
-    if (!readValue(kName, value))
-        return false;
-    setName(value.toString(), false);
-    return true;
-}
-
-void MelixQwtPlotGridAdapter::saveName()
-{
-    writeValue(kName, name());
-}
-
-bool MelixQwtPlotGridAdapter::loadVisible()
-{
-    QVariant value;
-    if (!readValue(kVisible, value))
-        return false;
-    setVisible(value.toBool(), false);
-    return true;
-}
-
-void MelixQwtPlotGridAdapter::saveVisible()
-{
-    writeValue(kVisible, isVisible());
-}
-
 void MelixQwtPlotGridAdapter::loadSettings()
 {
     loadName();

@@ -33,34 +33,6 @@ bool MelixQwtPlotMarkerAdapter::isVisible() const
     return item && item->isVisible();
 }
 
-bool MelixQwtPlotMarkerAdapter::loadName()
-{
-    QVariant value;
-    if (!readValue(kName, value))
-        return false;
-    setName(value.toString(), false);
-    return true;
-}
-
-void MelixQwtPlotMarkerAdapter::saveName()
-{
-    writeValue(kName, m_name);
-}
-
-bool MelixQwtPlotMarkerAdapter::loadVisible()
-{
-    QVariant value;
-    if (!readValue(kVisible, value))
-        return false;
-    setVisible(value.toBool(), false);
-    return true;
-}
-
-void MelixQwtPlotMarkerAdapter::saveVisible()
-{
-    writeValue(kVisible, isVisible());
-}
-
 void MelixQwtPlotMarkerAdapter::loadSettings()
 {
     loadName();

@@ -12,6 +12,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <ostream>
+
 #include <qwt_interval_symbol.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
@@ -280,6 +283,164 @@ TEST_F(ItemFixture, EmitAllSignalsComesInItsOrder)
         recorder.listen(c.adapter);
         c.adapter->emitAllSignals();
         EXPECT_EQ(recorder.names, c.order) << c.adapter->metaObject()->className();
+    }
+}
+
+// The parts of a symbol the adapters edit, read the same way from both kinds.
+struct SymbolParts
+{
+    int style;
+    QColor fill;
+    QColor border;
+    double borderWidth;
+    QSize size;
+
+    bool operator==(const SymbolParts &other) const
+    {
+        return style == other.style && fill == other.fill && border == other.border
+               && borderWidth == other.borderWidth && size == other.size;
+    }
+};
+
+void PrintTo(const SymbolParts &parts, std::ostream *out)
+{
+    *out << "style " << parts.style << " fill " << parts.fill.name().toStdString() << " border "
+         << parts.border.name().toStdString() << "/" << parts.borderWidth << " size " << parts.size.width() << "x"
+         << parts.size.height();
+}
+
+// One kind of curve with its adapter, seen through the symbol parts.
+struct SymbolKind
+{
+    const char *name;
+    std::function<MelixQwtCurveAdapterBase *(MelixPlot *)> make;
+    std::function<const void *(MelixQwtCurveAdapterBase *)> symbol;
+    std::function<SymbolParts(MelixQwtCurveAdapterBase *)> parts;
+    std::function<void(MelixQwtCurveAdapterBase *, int)> setStyle;
+    std::function<void(MelixQwtCurveAdapterBase *)> dropSymbol;
+    // The kind's own symbol style signal, and its argument as a number.
+    const char *styleSignal;
+    std::function<int(const QVariant &)> styleOf;
+};
+
+QList<SymbolKind> symbolKinds()
+{
+    const auto curveOf = [](MelixQwtCurveAdapterBase *a) {
+        return static_cast<MelixQwtPlotCurveAdapter *>(a)->curve();
+    };
+    const auto barsOf = [](MelixQwtCurveAdapterBase *a) {
+        return static_cast<MelixQwtPlotIntervalCurveAdapter *>(a)->curve();
+    };
+    return {
+        {"curve",
+         [](MelixPlot *plot) -> MelixQwtCurveAdapterBase * {
+             auto *curve = new QwtPlotCurve(QStringLiteral("Signal"));
+             curve->attach(plot);
+             // Not square, so that an edit that loses the height shows.
+             curve->setSymbol(new QwtSymbol(QwtSymbol::Rect, QBrush(QColor(10, 20, 30)),
+                                            QPen(QColor(40, 50, 60), 2.0), QSize(7, 9)));
+             return new MelixQwtPlotCurveAdapter(curve);
+         },
+         [curveOf](MelixQwtCurveAdapterBase *a) -> const void * { return curveOf(a)->symbol(); },
+         [curveOf](MelixQwtCurveAdapterBase *a) {
+             const QwtSymbol *s = curveOf(a)->symbol();
+             return SymbolParts{s->style(), s->brush().color(), s->pen().color(), s->pen().widthF(), s->size()};
+         },
+         [](MelixQwtCurveAdapterBase *a, int style) {
+             static_cast<MelixQwtPlotCurveAdapter *>(a)->setSymbolStyle(static_cast<QwtSymbol::Style>(style));
+         },
+         [curveOf](MelixQwtCurveAdapterBase *a) { curveOf(a)->setSymbol(nullptr); },
+         SIGNAL(sigSymbolStyle(QwtSymbol::Style)),
+         [](const QVariant &v) { return static_cast<int>(v.value<QwtSymbol::Style>()); }},
+        {"interval curve",
+         [](MelixPlot *plot) -> MelixQwtCurveAdapterBase * {
+             auto *bars = new QwtPlotIntervalCurve(QStringLiteral("Bars"));
+             bars->attach(plot);
+             auto *symbol = new QwtIntervalSymbol(QwtIntervalSymbol::Box);
+             symbol->setBrush(QBrush(QColor(10, 20, 30)));
+             symbol->setPen(QPen(QColor(40, 50, 60), 2.0));
+             symbol->setWidth(7);
+             bars->setSymbol(symbol);
+             return new MelixQwtPlotIntervalCurveAdapter(bars);
+         },
+         [barsOf](MelixQwtCurveAdapterBase *a) -> const void * { return barsOf(a)->symbol(); },
+         [barsOf](MelixQwtCurveAdapterBase *a) {
+             const QwtIntervalSymbol *s = barsOf(a)->symbol();
+             return SymbolParts{s->style(), s->brush().color(), s->pen().color(), s->pen().widthF(),
+                                QSize(s->width(), s->width())};
+         },
+         [](MelixQwtCurveAdapterBase *a, int style) {
+             static_cast<MelixQwtPlotIntervalCurveAdapter *>(a)->setSymbolStyle(
+                 static_cast<QwtIntervalSymbol::Style>(style));
+         },
+         [barsOf](MelixQwtCurveAdapterBase *a) { barsOf(a)->setSymbol(nullptr); },
+         SIGNAL(sigSymbolStyle(QwtIntervalSymbol::Style)),
+         [](const QVariant &v) { return static_cast<int>(v.value<QwtIntervalSymbol::Style>()); }},
+    };
+}
+
+TEST_F(ItemFixture, EachSymbolEditReplacesTheSymbolAndKeepsTheOtherParts)
+{
+    for (const SymbolKind &kind : symbolKinds()) {
+        SCOPED_TRACE(kind.name);
+        MelixQwtCurveAdapterBase *adapter = kind.make(plot.get());
+        SymbolParts expected = kind.parts(adapter);
+        ASSERT_EQ(expected.style, 1) << "the fixture's symbol is a rectangle or a box";
+
+        const struct
+        {
+            const char *edit;
+            std::function<void()> apply;
+            std::function<void(SymbolParts &)> change;
+        } edits[] = {
+            {"fill", [&] { adapter->setSymbolFillColor(QColor(70, 80, 90)); },
+             [](SymbolParts &p) { p.fill = QColor(70, 80, 90); }},
+            {"border", [&] { adapter->setSymbolBorderColor(QColor(100, 110, 120)); },
+             [](SymbolParts &p) { p.border = QColor(100, 110, 120); }},
+            {"style", [&] { kind.setStyle(adapter, 0); }, [](SymbolParts &p) { p.style = 0; }},
+            {"size", [&] { adapter->setSymbolSize(5); }, [](SymbolParts &p) { p.size = QSize(5, 5); }},
+        };
+        for (const auto &edit : edits) {
+            SCOPED_TRACE(edit.edit);
+            const void *before = kind.symbol(adapter);
+            edit.apply();
+            edit.change(expected);
+            EXPECT_NE(kind.symbol(adapter), before) << "symbols are replaced, never edited";
+            EXPECT_EQ(kind.parts(adapter), expected);
+        }
+    }
+}
+
+TEST_F(ItemFixture, ACurveWhoseSymbolWasTakenShowsAndStoresNoSymbolAndAnEditGivesItOne)
+{
+    for (const SymbolKind &kind : symbolKinds()) {
+        SCOPED_TRACE(kind.name);
+        MelixQwtCurveAdapterBase *adapter = kind.make(plot.get());
+        kind.dropSymbol(adapter);
+
+        QSignalSpy border(adapter, &MelixQwtCurveAdapterBase::sigSymbolBorderColor);
+        QSignalSpy size(adapter, &MelixQwtCurveAdapterBase::sigSymbolSize);
+        QSignalSpy style(adapter, kind.styleSignal);
+        ASSERT_TRUE(style.isValid());
+        adapter->emitAllSignals();
+        ASSERT_EQ(border.count(), 1);
+        EXPECT_FALSE(border.at(0).at(0).value<QColor>().isValid());
+        ASSERT_EQ(size.count(), 1);
+        EXPECT_EQ(size.at(0).at(0).toInt(), 0);
+        ASSERT_EQ(style.count(), 1);
+        EXPECT_EQ(kind.styleOf(style.at(0).at(0)), -1);
+
+        adapter->saveSettings();
+        const QString group = adapter->settingsGroup() + QLatin1Char('/');
+        QSettings *stored = store.settings();
+        EXPECT_EQ(stored->value(group + QStringLiteral("SymbolSize")).toInt(), 0);
+        EXPECT_EQ(stored->value(group + QStringLiteral("SymbolStyle")).toInt(), -1);
+        EXPECT_FALSE(stored->value(group + QStringLiteral("SymbolFillColor")).value<QColor>().isValid());
+
+        adapter->setSymbolSize(4);
+        ASSERT_NE(kind.symbol(adapter), nullptr);
+        EXPECT_EQ(kind.parts(adapter).style, -1);
+        EXPECT_EQ(kind.parts(adapter).size.width(), 4);
     }
 }
 

@@ -23,11 +23,13 @@ public:
     virtual void loadSettings() = 0;
     virtual void saveSettings() = 0;
     virtual QString name() const = 0;
-    virtual bool loadName() = 0;
-    virtual void saveName() = 0;
     virtual bool isVisible() const = 0;
-    virtual bool loadVisible() = 0;
-    virtual void saveVisible() = 0;
+    // The name and the visibility under "Name" and "Visible". Loading applies
+    // the stored value without writing it again; false when none is stored.
+    virtual bool loadName();
+    virtual void saveName();
+    virtual bool loadVisible();
+    virtual void saveVisible();
     virtual bool visibilityConfigurable() const;
     virtual bool nameEditable() const;
 

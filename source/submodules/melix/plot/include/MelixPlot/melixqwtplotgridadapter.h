@@ -23,11 +23,7 @@ public:
     void loadSettings() override;
     void saveSettings() override;
     QString name() const override;
-    bool loadName() override;
-    void saveName() override;
     bool isVisible() const override;
-    bool loadVisible() override;
-    void saveVisible() override;
 
     QwtPlotGrid *grid() const { return m_grid; }
 

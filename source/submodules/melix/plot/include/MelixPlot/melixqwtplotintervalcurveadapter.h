@@ -1,82 +1,31 @@
 #ifndef MELIXPLOT_MELIXQWTPLOTINTERVALCURVEADAPTER_H
 #define MELIXPLOT_MELIXQWTPLOTINTERVALCURVEADAPTER_H
 
-#include "MelixPlot/melixqwtadapter.h"
-#include "MelixPlot/melixqwtplotmetatypes.h"
+#include "MelixPlot/melixqwtcurveadapterbase.h"
 
-#include <QBrush>
-#include <QColor>
-#include <QPen>
-
-class QwtPlotIntervalCurve;
-class QwtIntervalSymbol;
+#include <qwt_plot_intervalcurve.h>
 
 // Adapter of an interval curve: exposes and persists its pen, brush, interval
 // symbol and axes. The curve is not owned. Without a parent the adapter
 // attaches itself to the plot adapter of the curve's plot. A curve without a
 // symbol is given a no-symbol one, so that the symbol keys always act.
-class MelixQwtPlotIntervalCurveAdapter : public MelixQwtAdapter
+class MelixQwtPlotIntervalCurveAdapter : public MelixQwtCurveAdapterOf<QwtPlotIntervalCurve>
 {
     Q_OBJECT
 public:
     explicit MelixQwtPlotIntervalCurveAdapter(QwtPlotIntervalCurve *curve, QObject *parent = nullptr);
     ~MelixQwtPlotIntervalCurveAdapter() override;
 
-    QwtPlotItem *plotItem() const override;
-    void loadSettings() override;
-    void saveSettings() override;
-    QString name() const override;
-    bool loadName() override;
-    void saveName() override;
-    bool isVisible() const override;
-    bool loadVisible() override;
-    void saveVisible() override;
-
-    QwtPlotIntervalCurve *curve() const { return m_curve; }
-    QColor lineColor() const;
-
 public slots:
-    void setName(const QString &value, bool config_save = true) override;
-    void setVisible(bool visible, bool config_save = true) override;
-    void emitAllSignals() override;
-
-    void setCurvePen(const QPen &pen, bool config_save = true);
-    void setLineStyle(Qt::PenStyle style, bool config_save = true);
-    void setLineWidth(double width, bool config_save = true);
-    void setLineColor(const QColor &color, bool config_save = true);
-    void setFillBrush(const QBrush &brush, bool config_save = true);
-    void setFillColor(const QColor &color, bool config_save = true);
-    void setFillPattern(Qt::BrushStyle style, bool config_save = true);
-    void setSymbolFillColor(const QColor &color, bool config_save = true);
-    void setSymbolBorderColor(const QColor &color, bool config_save = true);
-    void setSymbolSize(int size, bool config_save = true);
     void setSymbolStyle(QwtIntervalSymbol::Style style, bool config_save = true);
-    void setXAxis(int axis, bool config_save = true);
-    void setYAxis(int axis, bool config_save = true);
 
 signals:
-    void nameChanged(const QString &name);
-    void visibleChanged(bool visible);
-    void curveLineColorChanged(const QColor &color);
-
-    void sigLineStyle(Qt::PenStyle style);
-    void sigLineWidth(double width);
-    void sigLineColor(const QColor &color);
-    void sigFillColor(const QColor &color);
-    void sigFillPattern(Qt::BrushStyle style);
     void sigSymbolStyle(QwtIntervalSymbol::Style style);
-    void sigSymbolBorderColor(const QColor &color);
-    void sigSymbolFillColor(const QColor &color);
-    void sigSymbolSize(int size);
-    void sigXAxis(int axis);
-    void sigYAxis(int axis);
 
-private:
-    // A new symbol copied from the current one.
-    QwtIntervalSymbol *copySymbol() const;
-    void saveSymbolKeys();
-
-    QwtPlotIntervalCurve *m_curve;
+protected:
+    bool symbolLook(SymbolLook &look) const override;
+    void replaceSymbol(const SymbolLook &look) override;
+    void emitSymbolStyle(int style) override;
 };
 
 #endif // MELIXPLOT_MELIXQWTPLOTINTERVALCURVEADAPTER_H

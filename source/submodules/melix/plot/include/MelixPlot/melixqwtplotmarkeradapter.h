@@ -19,11 +19,7 @@ public:
     void loadSettings() override;
     void saveSettings() override;
     QString name() const override;
-    bool loadName() override;
-    void saveName() override;
     bool isVisible() const override;
-    bool loadVisible() override;
-    void saveVisible() override;
 
 public slots:
     void setName(const QString &value, bool config_save = true) override;
