@@ -60,66 +60,51 @@ static void initLockWizardResources()
 
 namespace {
 
-// The page column is 510 px wide; a page whose content needs more at the
-// user's font widens it instead of being squeezed.
-class ColumnWidthKeeper : public QObject
+// Keeps a widget at a width of its own, and wider where its layout needs more
+// at the user's font: a width set on the widget alone would win over its
+// layout and squeeze what it holds. The page column keeps exactly its width
+// (510 px unless a page needs more); the wizard is at least 1104 px wide,
+// and wider where its page column and the display beside it need it.
+class WidthKeeper : public QObject
 {
 public:
-    ColumnWidthKeeper(QWidget *column, int width)
-        : QObject(column)
+    enum Kind { Fixed, Minimum };
+
+    WidthKeeper(QWidget *widget, int width, Kind kind)
+        : QObject(widget)
         , m_width(width)
+        , m_kind(kind)
     {
-        column->setFixedWidth(width);
-        column->installEventFilter(this);
+        apply(widget, width);
+        widget->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::LayoutRequest) {
-            auto *column = static_cast<QWidget *>(watched);
-            const int needed = column->layout() ? column->layout()->totalMinimumSize().width() : 0;
+            auto *widget = static_cast<QWidget *>(watched);
+            const int needed = widget->layout() ? widget->layout()->totalMinimumSize().width() : 0;
             const int width = std::max(m_width, needed);
-            if (column->width() != width || column->minimumWidth() != width)
-                column->setFixedWidth(width);
+            const bool kept = m_kind == Fixed ? widget->width() == width && widget->minimumWidth() == width
+                                              : widget->minimumWidth() == width;
+            if (!kept)
+                apply(widget, width);
         }
         return false;
     }
 
 private:
-    const int m_width;
-};
-
-// The wizard is at least 1104 px wide, and wider where its page column and
-// the display beside it need more at the user's font: a minimum width set on
-// the window alone would win over its layout and squeeze the display's
-// buttons and labels.
-class WindowWidthKeeper : public QObject
-{
-public:
-    WindowWidthKeeper(QWidget *window, int width)
-        : QObject(window)
-        , m_width(width)
+    void apply(QWidget *widget, int width) const
     {
-        window->setMinimumWidth(width);
-        window->installEventFilter(this);
+        if (m_kind == Fixed)
+            widget->setFixedWidth(width);
+        else
+            widget->setMinimumWidth(width);
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest) {
-            auto *window = static_cast<QWidget *>(watched);
-            const int needed = window->layout() ? window->layout()->totalMinimumSize().width() : 0;
-            const int width = std::max(m_width, needed);
-            if (window->minimumWidth() != width)
-                window->setMinimumWidth(width);
-        }
-        return false;
-    }
-
-private:
     const int m_width;
+    const Kind m_kind;
 };
-
 
 const QString FactorySettingsPath = QStringLiteral(":/config/lock_wizard_signal_display_factory_settings.ini");
 const QString MonitorSettingsGroup = QStringLiteral("lock_wizard_signal_display_settings");
@@ -183,14 +168,14 @@ LockWizard::~LockWizard()
 void LockWizard::buildWindow()
 {
     setWindowTitle(QStringLiteral("Lock Wizard"));
-    new WindowWidthKeeper(this, 1104);
+    new WidthKeeper(this, 1104, WidthKeeper::Minimum);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto *leftColumn = new QWidget(this);
     melix::setStyleSheetRole(leftColumn, QStringLiteral("TransparentWidget"));
-    new ColumnWidthKeeper(leftColumn, 510);
+    new WidthKeeper(leftColumn, 510, WidthKeeper::Fixed);
     leftColumn->setMinimumHeight(589);
     layout->addWidget(leftColumn);
 
