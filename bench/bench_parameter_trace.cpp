@@ -35,6 +35,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QImage>
 #include <QListWidget>
@@ -522,6 +523,10 @@ BENCHMARK(BM_RunningTraceGuiThreadCpu)
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start: the local time zone read once from
+    // its file rather than looked at again on every conversion.
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir configHome;

@@ -6,9 +6,16 @@
 #include "MainWindow/mainwindow.h"
 
 #include <QApplication>
+#include <QFile>
 
 int main(int argc, char **argv)
 {
+    // Without TZ the C library looks at the zone file again on every
+    // conversion to or from local time; naming the same file has it read
+    // once. A change of the system's time zone while the program runs takes
+    // effect at its next start. Set before any thread runs.
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

@@ -241,25 +241,27 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
                 beyond = middle;
         }
         previousLength = end - start + 1;
-        // First, lowest and highest on screen in the order they came, last.
+        // First, lowest and highest, last. The column's pixels are the same
+        // whichever extreme comes first; the line goes first to the one on
+        // the first point's side, which draws fewer pixels twice, and keeps
+        // the order they came in where both ways are as long.
         const SampleExtremes e = m_extremes.extremes(start, end, sample);
-        QPointF low = point(e.xAtYMin, e.yMin);
-        QPointF high = point(e.xAtYMax, e.yMax);
-        double lowX = e.xAtYMin;
-        double highX = e.xAtYMax;
-        if (high.y() < low.y()) {
-            std::swap(low, high);
-            std::swap(lowX, highX);
-        }
-        append(point(xs(start), ys(start)));
-        if (lowX <= highX) {
-            append(low);
-            append(high);
-        } else {
-            append(high);
-            append(low);
-        }
-        append(point(xs(end), ys(end)));
+        const QPointF firstPoint = point(xs(start), ys(start));
+        const QPointF lastPoint = point(xs(end), ys(end));
+        QPointF early = point(e.xAtYMin, e.yMin);
+        QPointF late = point(e.xAtYMax, e.yMax);
+        if (e.xAtYMax < e.xAtYMin || (e.xAtYMax == e.xAtYMin && late.y() < early.y()))
+            std::swap(early, late);
+        // In the order they came the line retraces firstPoint..early and
+        // late..lastPoint, the other way firstPoint..late and early..lastPoint.
+        const double inOrder = std::fabs(firstPoint.y() - early.y()) + std::fabs(late.y() - lastPoint.y());
+        const double reversed = std::fabs(firstPoint.y() - late.y()) + std::fabs(early.y() - lastPoint.y());
+        if (reversed < inOrder)
+            std::swap(early, late);
+        append(firstPoint);
+        append(early);
+        append(late);
+        append(lastPoint);
         start = end + 1;
     }
     QwtPainter::drawPolyline(painter, polyline);

@@ -399,7 +399,8 @@ private:
 };
 
 // The picture of a polyline: per pixel column its first point, its lowest
-// and highest y, and its last point, column by column.
+// and highest y, and its last point, column by column. Beside it, not part of
+// the picture, how far the line goes up and down inside the column.
 struct Column
 {
     double column;
@@ -407,6 +408,16 @@ struct Column
     double top;
     double bottom;
     QPointF last;
+    double travel;
+
+    // The shortest way from the first point through the top and the bottom
+    // to the last: every further stretch draws pixels twice.
+    double leastTravel() const
+    {
+        return bottom - top
+            + std::min(std::fabs(first.y() - top) + std::fabs(bottom - last.y()),
+                       std::fabs(first.y() - bottom) + std::fabs(top - last.y()));
+    }
 
     bool operator==(const Column &o) const
     {
@@ -428,10 +439,11 @@ std::vector<std::vector<Column>> picture(const std::vector<QPolygonF> &polylines
         for (const QPointF &p : polyline) {
             const double column = std::floor(p.x());
             if (line.empty() || line.back().column != column) {
-                line.push_back({column, p, p.y(), p.y(), p});
+                line.push_back({column, p, p.y(), p.y(), p, 0.0});
                 continue;
             }
             Column &c = line.back();
+            c.travel += std::fabs(p.y() - c.last.y());
             c.top = std::min(c.top, p.y());
             c.bottom = std::max(c.bottom, p.y());
             c.last = p;
@@ -468,10 +480,12 @@ std::vector<QPolygonF> drawnPolylines(PolylineRecorder &device, const View &view
 
 // Draws the curve's shown samples as a plain Qwt curve would, run by run,
 // every sample and without clipping, beside the curve's own drawing, and
-// compares the pictures column by column. Returns the number of points the
-// curve drew.
+// compares the pictures column by column. With `dense`, where every run is
+// drawn through the extremes of its columns, the line also goes no longer
+// way through a column than it must. Returns the number of points the curve
+// drew.
 int expectThePlainPicture(const MelixQwtNanInfExcludingDynamicPlotCurve &curve, const View &view,
-                           bool vector, const char *what)
+                           bool vector, const char *what, bool dense = false)
 {
     SCOPED_TRACE(what);
     SCOPED_TRACE(vector ? "vector" : "raster");
@@ -509,6 +523,12 @@ int expectThePlainPicture(const MelixQwtNanInfExcludingDynamicPlotCurve &curve, 
             if (!(actual[i][c] == expected[i][c])) {
                 ADD_FAILURE() << "polyline " << i << " drawn " << actual[i][c] << ", every sample "
                               << expected[i][c];
+                return points;
+            }
+            // Sums of fractional pixels differ in the last bits by the order added.
+            if (dense && actual[i][c].travel > actual[i][c].leastTravel() + 1e-6) {
+                ADD_FAILURE() << "polyline " << i << " " << actual[i][c] << " goes " << actual[i][c].travel
+                              << " px up and down, " << actual[i][c].leastTravel() << " would do";
                 return points;
             }
         }
@@ -559,8 +579,9 @@ TEST(CurveExtremes, DrawingIsThePictureOfEverySample)
                 // curve is drawn once, on pixels.
                 if (vector && c.capacity > 100000)
                     continue;
-                const int points =
-                    expectThePlainPicture(curve, {c.width, 600, start, start + width}, vector, "all shown");
+                const bool dense = c.capacity >= 100000;
+                const int points = expectThePlainPicture(curve, {c.width, 600, start, start + width}, vector,
+                                                         "all shown", dense);
                 // Long runs are drawn through at most four points a column.
                 if (c.capacity >= 100000) {
                     EXPECT_LT(points, 10 * c.width);
@@ -570,7 +591,7 @@ TEST(CurveExtremes, DrawingIsThePictureOfEverySample)
                 // An interval inside: the samples of its edges lie beyond the canvas.
                 curve.setAxisScale(QwtPlot::xBottom, start + 0.3 * width, start + 0.7 * width);
                 expectThePlainPicture(curve, {c.width, 600, start + 0.3 * width, start + 0.7 * width},
-                                      vector, "interval");
+                                      vector, "interval", dense);
                 curve.setAxisScaleLatest(QwtPlot::xBottom, 0.0);
             }
         }
