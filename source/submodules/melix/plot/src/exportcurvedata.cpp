@@ -18,7 +18,13 @@ ExportCurveData::ExportCurveData(const QList<QwtPlotItem *> &items, Filter filte
     : ExportCurveDataBase(false)
     , m_items(items)
     , m_filter(std::move(filter))
+    , m_clock([] { return QDateTime::currentDateTime(); })
 {
+}
+
+void ExportCurveData::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
 }
 
 ExportCurveData::~ExportCurveData() = default;
@@ -108,7 +114,7 @@ void ExportCurveData::writeCsvFile(const QString &namePrefix)
     // someone else) is kept: the new one gets a number.
     const QString fileName = freeFilePath(
         m_directory + QLatin1Char('/') + namePrefix + fileNamePart()
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hh-mm-ss-zzz")) + QStringLiteral(".csv"));
+        + m_clock().toString(QStringLiteral("yyMMdd_hh-mm-ss-zzz")) + QStringLiteral(".csv"));
     // Written while a value is delivered: a failure is shown afterwards.
     setFailuresReportedLater(true);
     writeFile(fileName);

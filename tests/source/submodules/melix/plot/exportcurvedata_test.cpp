@@ -394,38 +394,48 @@ TEST(ExportCurveData, ADirectoryExportReportsItsFailureAfterReturning)
 }
 
 // A file of the generated name is kept; the new one is numbered. The name
-// is made of the time to the millisecond, so every name of the next seconds
-// is taken before the export runs.
+// is made of the time to the millisecond, which stands still here, so every
+// export after the first meets a file of its name.
 TEST(ExportCurveData, ADirectoryExportKeepsAFileOfTheSameName)
 {
     QTemporaryDir dir;
     CurvePlot plot;
     melix::ExportCurveData exporter({plot.a}, [](QwtPlotItem *) { return true; });
+    QDateTime stamp(QDate(2026, 3, 29), QTime(1, 59, 58, 6));
+    exporter.setClock([&] { return stamp; });
     auto chooser = answerFileChooser(dir.path());
     ASSERT_TRUE(exporter.chooseExportDirectory());
+    // The curves' part of the name is known once they have been exported.
     exporter.writeCsvFile(QStringLiteral("pre_"));
-    const QStringList first = QDir(dir.path()).entryList(QDir::Files);
-    ASSERT_EQ(first.size(), 1);
-    const QString part = first.first().left(first.first().size() - QStringLiteral("yyMMdd_hh-mm-ss-zzz.csv").size());
-    ASSERT_TRUE(QFile::remove(dir.filePath(first.first())));
+    const QString first = QStringLiteral("pre_") + exporter.fileNamePart() + QStringLiteral("260329_01-59-58-006.csv");
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{first});
+    ASSERT_TRUE(QFile::remove(dir.filePath(first)));
+    stamp = stamp.addMSecs(1);
+    const QString base = QStringLiteral("pre_") + exporter.fileNamePart() + QStringLiteral("260329_01-59-58-007");
 
-    const QDateTime now = QDateTime::currentDateTime();
-    const int taken = 5000;
-    for (int ms = 0; ms < taken; ++ms) {
-        QFile file(dir.filePath(part + now.addMSecs(ms).toString(QStringLiteral("yyMMdd_hh-mm-ss-zzz")) + ".csv"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-    }
+    // Someone else's file of the name comes first; two exports follow.
+    QFile foreign(dir.filePath(base + QStringLiteral(".csv")));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    ASSERT_EQ(foreign.write("kept"), 4);
+    foreign.close();
     exporter.writeCsvFile(QStringLiteral("pre_"));
-    ASSERT_LT(QDateTime::currentDateTime(), now.addMSecs(taken)) << "the export ran after the names taken";
-    const QStringList numbered = QDir(dir.path()).entryList({part + QStringLiteral("*-??? (2).csv")}, QDir::Files);
-    ASSERT_EQ(numbered.size(), 1) << QDir(dir.path()).entryList(QDir::Files).size();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), taken + 1);
-    EXPECT_GT(QFileInfo(dir.filePath(numbered.first())).size(), 0);
-    // The files that were there are empty still.
-    qint64 earlier = 0;
-    for (const QFileInfo &file : QDir(dir.path()).entryInfoList(QDir::Files))
-        earlier += file.fileName() == numbered.first() ? 0 : file.size();
-    EXPECT_EQ(earlier, 0);
+    exporter.writeCsvFile(QStringLiteral("pre_"));
+
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.sort();
+    QStringList expected{base + QStringLiteral(".csv"), base + QStringLiteral(" (2).csv"),
+                         base + QStringLiteral(" (3).csv")};
+    expected.sort();
+    EXPECT_EQ(files, expected);
+    auto contents = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contents(base + QStringLiteral(".csv")), QByteArray("kept"));
+    const QByteArray second = contents(base + QStringLiteral(" (2).csv"));
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_EQ(contents(base + QStringLiteral(" (3).csv")), second);
+    EXPECT_FALSE(exporter.exportBlocked());
 }
 
 TEST(ExportCurveData, FilterAndMissingCurves)

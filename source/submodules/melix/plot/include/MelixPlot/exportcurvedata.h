@@ -3,6 +3,7 @@
 
 #include "MelixPlot/exportcurvedatabase.h"
 
+#include <QDateTime>
 #include <QList>
 
 #include <functional>
@@ -35,11 +36,16 @@ public:
     // The name part of writeCsvFile for the current curves.
     QString fileNamePart() const;
 
+    // The clock writeCsvFile's time comes from: the local time unless set.
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock clock);
+
 private:
     void collectCurves();
 
     QList<QwtPlotItem *> m_items;
     Filter m_filter;
+    Clock m_clock;
 };
 
 } // namespace melix
