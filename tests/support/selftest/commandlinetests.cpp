@@ -1,11 +1,13 @@
 // The command line spoken over a plain socket: every reply byte for byte.
 
 #include "rawsocket.h"
+#include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -274,6 +276,25 @@ TEST_F(CommandLine, KeepsTheOrderOfRepliesAcrossSilenceAndDelay)
     RawSocket socket = connect();
     socket.send("(param-ref 'emission)\n(param-ref 'uptime)\n(param-ref 'ul)\n");
     EXPECT_EQ(socket.readUntil(std::string("3") + kPrompt), std::string("0") + kPrompt + "3" + kPrompt);
+}
+
+TEST_F(CommandLine, AHeldReplyWaitsForItsGateAndTheLaterRepliesBehindIt)
+{
+    const std::string path = "laser1:dl:cc:current-set";
+    auto open = std::make_shared<std::atomic<bool>>(false);
+    controller->script(Verb::ParamSet, path, Reply::normal().heldUntil(open), 1);
+    RawSocket socket = connect();
+    socket.send("(param-set! '" + path + " 90.5)\n(param-ref 'ul)\n");
+    // Both requests read and the write carried out, while nothing but the
+    // greeting has been written.
+    const std::chrono::milliseconds deadline(testpeer::kDeadlineMs);
+    ASSERT_TRUE(controller->waitFor(
+        [&] { return controller->received(Line::Command).find("(param-ref 'ul)") != std::string::npos; }, deadline));
+    ASSERT_TRUE(controller->waitFor([&] { return controller->value(path) == "90.5"; }, deadline));
+    EXPECT_EQ(controller->sent(Line::Command), kPrompt);
+    *open = true;
+    EXPECT_EQ(socket.readUntil(std::string("3") + kPrompt, deadline),
+              std::optional<std::string>(std::string("0") + kPrompt + "3" + kPrompt));
 }
 
 TEST_F(CommandLine, DropsTheConnectionWhenScripted)

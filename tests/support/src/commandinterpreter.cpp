@@ -197,6 +197,7 @@ void CommandInterpreter::respond(const Request& request, const std::optional<Rep
 {
     const Reply reply = script.value_or(Reply::normal());
     if (reply.delay.count() > 0) steps.push_back(Step::wait(reply.delay));
+    if (reply.gate) steps.push_back(Step::held(reply.gate));
     if (reply.drop) {
         steps.push_back(Step::close());
         closed_ = true;

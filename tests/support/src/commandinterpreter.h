@@ -5,20 +5,27 @@
 
 #include "controllerstate.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace testpeer {
 
 struct Step {
-    enum class Kind { Write, Wait, Close };
+    enum class Kind { Write, Wait, Close, Gate };
     Kind kind = Kind::Write;
     std::string bytes;
     Milliseconds delay{0};
+    std::shared_ptr<const std::atomic<bool>> gate;
 
     static Step write(std::string bytes) { return {Kind::Write, std::move(bytes), Milliseconds(0)}; }
     static Step wait(Milliseconds delay) { return {Kind::Wait, {}, delay}; }
     static Step close() { return {Kind::Close, {}, Milliseconds(0)}; }
+    static Step held(std::shared_ptr<const std::atomic<bool>> gate)
+    {
+        return {Kind::Gate, {}, Milliseconds(0), std::move(gate)};
+    }
 };
 
 class CommandInterpreter {

@@ -82,6 +82,12 @@ Reply& Reply::after(Milliseconds wait)
     return *this;
 }
 
+Reply& Reply::heldUntil(std::shared_ptr<const std::atomic<bool>> open)
+{
+    gate = std::move(open);
+    return *this;
+}
+
 // ---- Impl -----------------------------------------------------------------------------------------------------
 
 ScriptedController::Impl::Impl(DeviceModel model, ControllerOptions opts)

@@ -98,6 +98,19 @@ void Session::run()
                 });
                 return;
             }
+            case Step::Kind::Gate: {
+                if (step.gate->load()) continue;
+                // Looked at again every millisecond until the test opens it.
+                busy_ = true;
+                steps_.push_front(std::move(step));
+                timer_.expires_after(std::chrono::milliseconds(1));
+                auto self = shared_from_this();
+                timer_.async_wait([this, self](boost::system::error_code error) {
+                    busy_ = false;
+                    if (!error && !closed_) run();
+                });
+                return;
+            }
             case Step::Kind::Close:
                 close();
                 return;

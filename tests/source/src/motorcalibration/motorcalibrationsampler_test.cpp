@@ -163,14 +163,15 @@ TEST_F(SamplerTest, UpdateSentBeforeTheWriteTookEffectIsNoForeignChange)
     QSignalSpy errorSpy(sampler.get(), &MotorCalibrationSampler::error);
     // The write is answered late, and a telegram the controller sent before
     // it took effect still carries 42.
-    peer->script(testpeer::Verb::ParamSet, kPositionSet,
-                 testpeer::Reply::normal().after(std::chrono::milliseconds(500)), 1);
+    auto answer = std::make_shared<std::atomic<bool>>(false);
+    peer->script(testpeer::Verb::ParamSet, kPositionSet, testpeer::Reply::normal().heldUntil(answer), 1);
     ASSERT_TRUE(sampler->start(300));
     sendSetPositionTelegram(42);
     EXPECT_EQ(sampler->state(), MotorCalibrationSampler::Moving);
     EXPECT_EQ(errors(errorSpy), std::vector<int>{0});
 
     // Once the controller has shown the target, the old value is a change.
+    *answer = true;
     ASSERT_TRUE(waitFor([&] { return debug.contains("sampler: motor started"); }));
     sendSetPositionTelegram(42);
     EXPECT_EQ(sampler->state(), MotorCalibrationSampler::Failed);
@@ -182,12 +183,13 @@ TEST_F(SamplerTest, OtherValueBeforeTheWriteTookEffectIsAForeignChange)
 {
     auto sampler = makeSampler(1, &channel);
     pushPosition(kPositionSet, 42);
-    peer->script(testpeer::Verb::ParamSet, kPositionSet,
-                 testpeer::Reply::normal().after(std::chrono::milliseconds(500)), 1);
+    auto answer = std::make_shared<std::atomic<bool>>(false);
+    peer->script(testpeer::Verb::ParamSet, kPositionSet, testpeer::Reply::normal().heldUntil(answer), 1);
     ASSERT_TRUE(sampler->start(300));
     sendSetPositionTelegram(77);
     EXPECT_EQ(sampler->state(), MotorCalibrationSampler::Failed);
     EXPECT_TRUE(debug.contains("sampler: position was changed from outside to 77"));
+    *answer = true;
 }
 
 TEST_F(SamplerTest, SettleTimeAppliesFromTheNextSettling)

@@ -8,6 +8,7 @@
 #include "testpeer/devicemodel.h"
 #include "testpeer/literal.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,7 @@ struct Reply {
     bool drop = false;                // close the connection instead of answering
     std::optional<std::string> raw;   // write exactly these bytes instead of output, reply and prompt
     bool closeAfterRaw = false;       // close the connection after `raw`
+    std::shared_ptr<const std::atomic<bool>> gate;  // when set, nothing is written before it holds true
 
     static Reply value(std::string literal);
     static Reply error(int code, const std::string& text);  // "Error: <code> <text>"
@@ -62,6 +64,8 @@ struct Reply {
 
     Reply& withOutput(std::vector<std::string> lines);
     Reply& after(Milliseconds wait);
+    // Holds the answer (after `delay`) until the test sets `open`; later requests on the line queue behind it.
+    Reply& heldUntil(std::shared_ptr<const std::atomic<bool>> open);
 };
 
 // How a line treats new connections.
