@@ -59,6 +59,9 @@ protected:
         connectToPeer();
         melix::integrateMelixObjects(tab, pool.get());
         tab->show();
+        // The tab's first reads answered: a value pushed from here on is not
+        // followed by the reply of a read sent before it.
+        ASSERT_TRUE(commandLineSettled());
     }
 
     // Sets the controller's value and pushes it on the monitoring line.

@@ -41,8 +41,9 @@ TEST_F(OpoTabTest, BindsLaserOnesStageAndNeverShowsTheOtherVariantsBoxes)
     for (const char *box : {"wavelength_control_vantrope", "system_powers_vantrope"})
         EXPECT_FALSE(tab->findChild<QGroupBox *>(QString::fromLatin1(box))->isVisible()) << box;
     EXPECT_TRUE(tab->findChild<QGroupBox *>(QStringLiteral("wavelength_control_opo"))->isVisible());
+    // The controller's value, read once bound, with the label's unit.
     auto *actual = tab->findChild<MelixBoxLabel *>(QStringLiteral("melix_box_label"));
-    EXPECT_EQ(actual->text(), QStringLiteral(" °C     "));
+    EXPECT_EQ(actual->text(), QStringLiteral("0.000 °C     "));
     push("laser1:nlo:opo:crystal:tc:temp-act", "25.12345");
     EXPECT_TRUE(waitFor([&] { return actual->text() == QStringLiteral("25.123 °C     "); }))
         << actual->text().toStdString();
