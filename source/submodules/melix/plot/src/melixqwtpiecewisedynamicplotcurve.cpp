@@ -342,16 +342,8 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
         spans = std::make_unique<ColumnSpans>(canvasRect, int(std::min(span, canvasRect.width())) + 2);
     else
         polyline.reserve(4 * (int(span) + 2));
-    QPointF previous;
-    bool started = false;
-    const auto append = [&](const QPointF &point) {
-        if (started && previous == point)
-            return;
-        started = true;
-        previous = point;
-        if (bySpans)
-            spans->lineTo(point);
-        else
+    const auto append = [&polyline](const QPointF &point) {
+        if (polyline.isEmpty() || polyline.constLast() != point)
             polyline.append(point);
     };
     // Samples at a steady rate fill the columns alike: the search for the end
@@ -390,6 +382,20 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
                 beyond = middle;
         }
         previousLength = end - start + 1;
+        if (bySpans) {
+            // Pixels: the column's first, lowest, highest and last value;
+            // the order of the extremes does not change which are set.
+            double low = 0.0;
+            double high = 0.0;
+            m_extremes.valueRange(start, end, ys, low, high);
+            const auto row = [&](double y) { return roundHalfAway(yMap.transform(y)); };
+            spans->lineTo(QPointF(c, row(ys(start))));
+            spans->lineTo(QPointF(c, row(low)));
+            spans->lineTo(QPointF(c, row(high)));
+            spans->lineTo(QPointF(c, row(ys(end))));
+            start = end + 1;
+            continue;
+        }
         // First, lowest and highest, last. The column's pixels are the same
         // whichever extreme comes first; the line goes first to the one on
         // the first point's side, which draws fewer pixels twice, and keeps

@@ -125,6 +125,7 @@ TEST(SampleExtremesPyramid, SpansOfHeldSamplesMatchEverySample)
         SampleExtremesPyramid pyramid(capacity);
         std::mt19937 random(1);
         qint64 next = 0;
+        int ranges = 0;
         const auto sample = [&](qint64 k, double &x, double &y) {
             x = s[size_t(k)].x;
             y = s[size_t(k)].y;
@@ -158,8 +159,23 @@ TEST(SampleExtremesPyramid, SpansOfHeldSamplesMatchEverySample)
                     last = until - 1;
                 expectSameExtremes(pyramid.extremes(first, last, sample),
                                    everySample(s, first, last, 0), first, last);
+                // Within a run every sample counts: its values' range.
+                if (!counted(s, first, 0))
+                    continue;
+                qint64 runEnd = first;
+                while (runEnd + 1 < until && counted(s, runEnd + 1, 0))
+                    ++runEnd;
+                const qint64 end = i < 100 ? runEnd : first + (last - first) % (runEnd - first + 1);
+                double low = 0.0;
+                double high = 0.0;
+                pyramid.valueRange(first, end, [&](qint64 k) { return s[size_t(k)].y; }, low, high);
+                const SampleExtremes e = everySample(s, first, end, 0);
+                EXPECT_EQ(low, e.yMin) << first << ".." << end;
+                EXPECT_EQ(high, e.yMax) << first << ".." << end;
+                ++ranges;
             }
         }
+        EXPECT_GT(ranges, 500);
         pyramid.clear();
         EXPECT_EQ(pyramid.appended(), 0);
         pyramid.append(1.0, 2.0, true);
