@@ -426,6 +426,33 @@ void d_tcp_link::read_command(const d_req_ptr &req, read_rule rule, std::size_t 
         });
         return;
     }
+    if (!req->silent() && event_loop::instance().run_depth() == 0) {
+        // Taken by the host's call while nobody runs the loop: a read now
+        // could take a quick reply off the socket and leave its completion
+        // where nothing announces it, to a host that waits on the socket
+        // before it polls. The reply is read once the socket has it and the
+        // loop runs, in the same handler, so that it still comes before a
+        // time-out that expires in the same turn; a synchronous request's
+        // own wait runs the loop next anyway.
+        cmd_line_.socket.async_wait(
+            tcp::socket::wait_read,
+            [self = std::move(self), req, rule, generation, searched](const error_code &e) {
+                if (self->system_ == nullptr || self->generation() != generation)
+                    return;
+                error_code error = e;
+                std::size_t got = 0;
+                if (!error)
+                    got = self->cmd_line_.socket.read_some(
+                        boost::asio::buffer(self->cmd_line_.chunk.get(), d_tcp_line::chunk_size), error);
+                if (error == boost::asio::error::would_block || error == boost::asio::error::try_again) {
+                    lock_type lock(self->mutex_);
+                    self->read_command(req, rule, searched);
+                    return;
+                }
+                self->on_command_bytes(req, rule, error, got);
+            });
+        return;
+    }
     cmd_line_.socket.async_read_some(
         boost::asio::buffer(cmd_line_.chunk.get(), d_tcp_line::chunk_size),
         [self = std::move(self), req, rule, generation](const error_code &e, std::size_t got) {

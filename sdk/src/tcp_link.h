@@ -102,6 +102,10 @@ private:
     // Starts (or, when the input already holds a match, posts) the
     // completion of a command-line read. Lock held. The input before
     // `searched` has been searched already (a delimiter may straddle it).
+    // An asynchronous request taken while nobody runs the loop waits for
+    // the socket to be readable first, so that its reply stays on the
+    // socket, where a host that waits on the socket sees it, until the loop
+    // runs.
     void read_command(const d_req_ptr &req, read_rule rule, std::size_t searched = 0);
     void on_command_bytes(const d_req_ptr &req, read_rule rule, const error_code &error, std::size_t got);
     // Writes the telegram in the command line's output buffer: at once when

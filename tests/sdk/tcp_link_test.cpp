@@ -1,16 +1,22 @@
 // The TCP link: connection strings, the connect sequence and first prompt,
 // prompt mode, time-outs, lost connections, the monitoring line's read loop
-// and dispatch, input limits, keep-alive and the sockets it reports.
+// and dispatch, input limits, keep-alive, and the sockets it reports with
+// what a host that waits on them hears.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "link_fixture.h"
+#include "testpeer/deadline.h"
 
 namespace {
 
@@ -401,6 +407,60 @@ TEST_F(TcpLink, SynchronousReadTakesABufferedReplyWithAPushBeforeIt)
     EXPECT_EQ(describe_value(d_get_param(obj("uptime"))), "int 4712");
     EXPECT_EQ(pushes, std::vector<std::string>{"real 12.5"});
     EXPECT_EQ(d_connection_state(system), 2);
+}
+
+// Whether the socket has bytes to read, waiting up to the given time.
+bool readable(int fd, int timeout_ms)
+{
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, timeout_ms) > 0 && (entry.revents & POLLIN) != 0;
+}
+
+// Drives the loop the way a host that waits on the library's sockets before
+// it polls does, until the condition holds; false when no socket announced
+// anything before the deadline.
+bool wait_on_sockets(const std::function<bool()> &condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testpeer::kDeadlineMs);
+    while (!condition()) {
+        std::vector<pollfd> entries;
+        int fds[8];
+        const int count = std::min(d_active_socket_fds(fds, 8), 8);
+        for (int i = 0; i < count; ++i)
+            entries.push_back(pollfd{fds[i], POLLIN, 0});
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || ::poll(entries.data(), entries.size(), static_cast<int>(left.count())) <= 0)
+            return condition();
+        d_poll();
+    }
+    return true;
+}
+
+TEST_F(TcpLink, AReplyQuickerThanTheCallIsLeftOnTheSocketForTheHost)
+{
+    // An asynchronous read whose reply is on the socket before its call has
+    // returned (here it is there before the call, and the telegram itself
+    // goes unanswered): the call takes nothing off the socket, so a host
+    // that waits on the sockets before it polls hears of the reply, and its
+    // poll delivers it.
+    connect(true);
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(d_active_socket_fds(fds, 2), 2);
+    controller->script(Verb::ParamRef, "uptime", Reply::silence(), 1);
+    controller->sendRaw(Line::Command, "4711\n> ");
+    ASSERT_TRUE(readable(fds[0], testpeer::kDeadlineMs));
+    const int id = d_request_id(d_get_param_async(obj("uptime")));
+    EXPECT_TRUE(readable(fds[0], 0));
+    ASSERT_TRUE(wait_on_sockets([id] { return !recorder::instance().of_id(id).empty(); }));
+    EXPECT_EQ(only_completion(id).result, "int 4711");
+    EXPECT_EQ(recorder::instance().traffic_on(0, 1), "4711\n> ");
+
+    // The next read goes the usual way.
+    controller->setValue("uptime", "4712");
+    const int next = d_request_id(d_get_param_async(obj("uptime")));
+    ASSERT_TRUE(wait_on_sockets([next] { return !recorder::instance().of_id(next).empty(); }));
+    EXPECT_EQ(only_completion(next).result, "int 4712");
 }
 
 TEST_F(TcpLink, EarlierDeadlinesNeverEndALaterReadAndItsOwnStillDoes)

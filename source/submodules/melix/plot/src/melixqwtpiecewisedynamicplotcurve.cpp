@@ -4,8 +4,11 @@
 #include <qwt_scale_map.h>
 #include <qwt_series_data.h>
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRect>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,136 @@ double roundHalfAway(double v)
         return whole - 1.0;
     return whole;
 }
+
+// Whether a line drawn with the painter's pen on its device covers the same
+// pixels as rectangles filled with the pen's colour: an aliased, opaque,
+// solid line of at most one pixel on a raster image, moved by whole pixels
+// at most. Such a line sets one pixel a row (or a column, where it runs
+// flatter than 45 degrees), and each pixel to the pen's colour whether it is
+// drawn once or twice.
+bool isThinSolidRasterLine(const QPainter *painter)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    if (painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() < 1.0)
+        return false;
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
+        return false;
+    const QTransform &transform = painter->deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx())
+        || transform.dy() != std::floor(transform.dy()))
+        return false;
+    const QPen pen = painter->pen();
+    return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern
+        && pen.color().alpha() == 255 && pen.widthF() <= 1.0;
+}
+
+// The pixels of a thin aliased polyline through points on whole pixels,
+// column by column: where its points lie in adjacent columns, as they do in a
+// dense trace, every column's pixels are one vertical span. A segment within
+// a column covers the rows between its ends; one across columns covers, in
+// each column, the rows its line passes between the column's edges, as an
+// aliased line sets in each row the pixel nearest to it. Only the columns and
+// rows about the visible rectangle are kept.
+class ColumnSpans
+{
+public:
+    ColumnSpans(const QRectF &visible, int expectedColumns)
+        : m_left(std::floor(visible.left()) - 2.0)
+        , m_right(std::ceil(visible.right()) + 2.0)
+        , m_top(std::floor(visible.top()) - 2.0)
+        , m_bottom(std::ceil(visible.bottom()) + 2.0)
+    {
+        m_spans.reserve(expectedColumns + 2);
+    }
+
+    void lineTo(const QPointF &p)
+    {
+        if (!m_started) {
+            m_started = true;
+            add(p.x(), p.y(), p.y());
+        } else if (p.x() == m_last.x()) {
+            add(p.x(), m_last.y(), p.y());
+        } else {
+            acrossColumns(m_last, p);
+        }
+        m_last = p;
+    }
+
+    // The spans as rectangles of one pixel's width.
+    const QVector<QRect> &rects()
+    {
+        close();
+        return m_spans;
+    }
+
+private:
+    void acrossColumns(const QPointF &a, const QPointF &b)
+    {
+        const double step = b.x() > a.x() ? 1.0 : -1.0;
+        const double slope = (b.y() - a.y()) / (b.x() - a.x());
+        const auto yAt = [&](double x) { return a.y() + (x - a.x()) * slope; };
+        add(a.x(), a.y(), yAt(a.x() + 0.5 * step));
+        // The columns in between, as far as they are kept.
+        double from = a.x() + step;
+        double to = b.x() - step;
+        if (step > 0.0) {
+            from = std::max(from, m_left);
+            to = std::min(to, m_right);
+        } else {
+            from = std::min(from, m_right);
+            to = std::max(to, m_left);
+        }
+        for (double x = from; (to - x) * step >= 0.0; x += step)
+            add(x, yAt(x - 0.5 * step), yAt(x + 0.5 * step));
+        add(b.x(), yAt(b.x() - 0.5 * step), b.y());
+    }
+
+    // Rows y0..y1 (either way round, rounded to the nearest) of column x.
+    void add(double x, double y0, double y1)
+    {
+        if (!(x >= m_left && x <= m_right))
+            return;
+        if (y0 > y1)
+            std::swap(y0, y1);
+        if (!(y1 >= m_top && y0 <= m_bottom))
+            return;
+        const int top = int(std::floor(std::max(y0, m_top) + 0.5));
+        const int bottom = int(std::floor(std::min(y1, m_bottom) + 0.5));
+        const int column = int(x);
+        if (m_open && column == m_column) {
+            m_spanTop = std::min(m_spanTop, top);
+            m_spanBottom = std::max(m_spanBottom, bottom);
+            return;
+        }
+        close();
+        m_open = true;
+        m_column = column;
+        m_spanTop = top;
+        m_spanBottom = bottom;
+    }
+
+    void close()
+    {
+        if (m_open)
+            m_spans.append(QRect(m_column, m_spanTop, 1, m_spanBottom - m_spanTop + 1));
+        m_open = false;
+    }
+
+    const double m_left;
+    const double m_right;
+    const double m_top;
+    const double m_bottom;
+    bool m_started = false;
+    QPointF m_last;
+    bool m_open = false;
+    int m_column = 0;
+    int m_spanTop = 0;
+    int m_spanBottom = 0;
+    QVector<QRect> m_spans;
+};
 
 } // namespace
 
@@ -199,8 +332,16 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
         return true;
     };
 
+    // On a raster image a thin solid line's pixels are filled column by
+    // column, one rectangle each, rather than stroked along the line: the
+    // same pixels at a fraction of the cost.
+    const bool bySpans = round && isThinSolidRasterLine(painter);
     QPolygonF polyline;
-    polyline.reserve(4 * (int(span) + 2));
+    std::unique_ptr<ColumnSpans> spans;
+    if (bySpans)
+        spans = std::make_unique<ColumnSpans>(canvasRect, int(std::min(span, canvasRect.width())) + 2);
+    else
+        polyline.reserve(4 * (int(span) + 2));
     const auto append = [&polyline](const QPointF &point) {
         if (polyline.isEmpty() || polyline.constLast() != point)
             polyline.append(point);
@@ -241,6 +382,20 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
                 beyond = middle;
         }
         previousLength = end - start + 1;
+        if (bySpans) {
+            // Pixels: the column's first, lowest, highest and last value;
+            // the order of the extremes does not change which are set.
+            double low = 0.0;
+            double high = 0.0;
+            m_extremes.valueRange(start, end, ys, low, high);
+            const auto row = [&](double y) { return roundHalfAway(yMap.transform(y)); };
+            spans->lineTo(QPointF(c, row(ys(start))));
+            spans->lineTo(QPointF(c, row(low)));
+            spans->lineTo(QPointF(c, row(high)));
+            spans->lineTo(QPointF(c, row(ys(end))));
+            start = end + 1;
+            continue;
+        }
         // First, lowest and highest, last. The column's pixels are the same
         // whichever extreme comes first; the line goes first to the one on
         // the first point's side, which draws fewer pixels twice, and keeps
@@ -264,5 +419,15 @@ void MelixQwtPiecewiseDynamicPlotCurve::drawLines(QPainter *painter, const QwtSc
         append(lastPoint);
         start = end + 1;
     }
-    QwtPainter::drawPolyline(painter, polyline);
+    if (!bySpans) {
+        QwtPainter::drawPolyline(painter, polyline);
+        return;
+    }
+    const QVector<QRect> &rects = spans->rects();
+    const QColor colour = painter->pen().color();
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour);
+    painter->drawRects(rects.constData(), rects.size());
+    painter->restore();
 }

@@ -10,12 +10,16 @@
 #include <MelixNexal/nexalevent.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "melixtest/subscriptions.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <memory>
@@ -104,7 +108,7 @@ TEST_F(Service, RepliesAndPushesArriveWhileNoTimerRuns)
     peer->setPushMode(testpeer::PushMode::Manual);
     QObject subscriber;
     ASSERT_TRUE(parameter->subscribe(&subscriber, nullptr, 100, 0.0));
-    ASSERT_TRUE(peer->waitForSubscription(path, 10s));
+    ASSERT_TRUE(melixtest::waitForSubscription(*peer, path));
     // The subscriber's first value, read through the device layer, has come.
     ASSERT_TRUE(timerRests());
 
@@ -127,6 +131,33 @@ TEST_F(Service, RepliesAndPushesArriveWhileNoTimerRuns)
     EXPECT_EQ(records->last().at(3).value<NexalParameterRequestType>(),
               NexalParameterRequestType::MONITOR_UPDATE);
 
+    EXPECT_EQ(ticks.ticks, 0);
+    EXPECT_FALSE(poll->isActive());
+}
+
+TEST_F(Service, AReplyQuickerThanTheCallArrivesWhileNoTimerRuns)
+{
+    // A read the device layer knows nothing of whose reply is on the command
+    // line's socket before its call returns (here before the call, with the
+    // telegram itself left unanswered, and the event loop not run between
+    // them): the call leaves it there, and the socket's notifier brings it.
+    ASSERT_TRUE(connectSystem());
+    ASSERT_TRUE(timerRests());
+    auto *parameter = find<NexalRealParameter>(QStringLiteral("laser1:dl:cc:current-act"));
+    ASSERT_NE(parameter, nullptr);
+    int sockets[2] = {-1, -1};
+    ASSERT_EQ(d_active_socket_fds(sockets, 2), 2);
+    TickCounter ticks(poll);
+    const std::unique_ptr<QSignalSpy> records = recordSpy(parameter);
+
+    peer->script(testpeer::Verb::ParamRef, "laser1:dl:cc:current-act", testpeer::Reply::silence(), 1);
+    peer->sendRaw(Line::Command, "12.25\n> ");
+    pollfd commandLine{sockets[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&commandLine, 1, testpeer::kDeadlineMs), 1);
+    ASSERT_NE(d_get_param_async(parameter->sdkObject()), nullptr);
+    ASSERT_TRUE(nexaltest::waitFor([&] { return !records->isEmpty(); }));
+    EXPECT_EQ(records->last().at(0), QVariant(12.25));
+    EXPECT_EQ(records->last().at(3).value<NexalParameterRequestType>(), NexalParameterRequestType::GET);
     EXPECT_EQ(ticks.ticks, 0);
     EXPECT_FALSE(poll->isActive());
 }

@@ -4,9 +4,11 @@
 #include "MelixPlot/melixqwtnaninfexcludingdynamicplotcurve.h"
 #include "MelixPlot/sampleextremespyramid.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
 #include <QVector>
 
 #include <qwt_plot.h>
@@ -123,6 +125,7 @@ TEST(SampleExtremesPyramid, SpansOfHeldSamplesMatchEverySample)
         SampleExtremesPyramid pyramid(capacity);
         std::mt19937 random(1);
         qint64 next = 0;
+        int ranges = 0;
         const auto sample = [&](qint64 k, double &x, double &y) {
             x = s[size_t(k)].x;
             y = s[size_t(k)].y;
@@ -156,8 +159,23 @@ TEST(SampleExtremesPyramid, SpansOfHeldSamplesMatchEverySample)
                     last = until - 1;
                 expectSameExtremes(pyramid.extremes(first, last, sample),
                                    everySample(s, first, last, 0), first, last);
+                // Within a run every sample counts: its values' range.
+                if (!counted(s, first, 0))
+                    continue;
+                qint64 runEnd = first;
+                while (runEnd + 1 < until && counted(s, runEnd + 1, 0))
+                    ++runEnd;
+                const qint64 end = i < 100 ? runEnd : first + (last - first) % (runEnd - first + 1);
+                double low = 0.0;
+                double high = 0.0;
+                pyramid.valueRange(first, end, [&](qint64 k) { return s[size_t(k)].y; }, low, high);
+                const SampleExtremes e = everySample(s, first, end, 0);
+                EXPECT_EQ(low, e.yMin) << first << ".." << end;
+                EXPECT_EQ(high, e.yMax) << first << ".." << end;
+                ++ranges;
             }
         }
+        EXPECT_GT(ranges, 500);
         pyramid.clear();
         EXPECT_EQ(pyramid.appended(), 0);
         pyramid.append(1.0, 2.0, true);
@@ -594,6 +612,169 @@ TEST(CurveExtremes, DrawingIsThePictureOfEverySample)
                                       vector, "interval", dense);
                 curve.setAxisScaleLatest(QwtPlot::xBottom, 0.0);
             }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing on a raster image
+
+// The samples of a slow wave with a little noise, so that the columns of a
+// dense run are short and the line between them counts: every 7,000 samples
+// the wave steps by more than half the plot's height, every 23,000 the time
+// jumps ahead over several pixel columns, and gaps of NaN values break it.
+std::vector<Sample> waveSamples(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> noise(-0.02, 0.02);
+    std::vector<Sample> samples;
+    samples.reserve(size_t(count));
+    double x = 1.7e12;
+    double step = 0.0;
+    for (int i = 0; i < count; ++i, x += 10.0) {
+        if (i % 7000 == 6999)
+            step = step == 0.0 ? 1.0 : 0.0;
+        if (i % 23000 == 22999)
+            x += 30000.0;
+        const double y = 0.6 * std::sin(i * 3e-4) - 0.5 + step + noise(random);
+        samples.push_back({x, i % 31000 > 30990 ? kNaN : y});
+    }
+    return samples;
+}
+
+bool isPainted(QRgb pixel)
+{
+    return (pixel & 0xffffff) != 0xffffff;
+}
+
+// The first painted pixel of `a` without a painted pixel of `b` at most one
+// pixel away (in both directions and diagonally), or (-1, -1).
+QPoint strayPixel(const QImage &a, const QImage &b)
+{
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (!isPainted(row[x]))
+                continue;
+            bool near = false;
+            for (int ny = std::max(0, y - 1); !near && ny <= std::min(b.height() - 1, y + 1); ++ny) {
+                const QRgb *other = reinterpret_cast<const QRgb *>(b.constScanLine(ny));
+                for (int nx = std::max(0, x - 1); !near && nx <= std::min(b.width() - 1, x + 1); ++nx)
+                    near = isPainted(other[nx]);
+            }
+            if (!near)
+                return QPoint(x, y);
+        }
+    }
+    return QPoint(-1, -1);
+}
+
+QImage drawnImage(const View &view, const QPen &pen,
+                  const std::function<void(QPainter &, const QwtScaleMap &, const QwtScaleMap &, const QRectF &)> &draw)
+{
+    QImage image(view.width, view.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QwtScaleMap xMap;
+    xMap.setPaintInterval(0, view.width);
+    xMap.setScaleInterval(view.x0, view.x1);
+    QwtScaleMap yMap;
+    yMap.setPaintInterval(view.height, 0);
+    yMap.setScaleInterval(-1.5, 1.5);
+    QPainter painter(&image);
+    painter.setPen(pen);
+    draw(painter, xMap, yMap, QRectF(0, 0, view.width, view.height));
+    return image;
+}
+
+// Draws the curve's shown samples on an image as a plain Qwt curve would, run
+// by run and every sample, beside the curve's own drawing: every pixel either
+// paints lies at most one pixel from one the other paints, and the curve
+// paints only in its pen's colour.
+void expectThePlainImage(MelixQwtNanInfExcludingDynamicPlotCurve &curve, const View &view, const QPen &pen,
+                         const char *what)
+{
+    SCOPED_TRACE(what);
+    const std::vector<Sample> s = shown(curve);
+    QVector<double> xs;
+    QVector<double> ys;
+    for (const Sample &p : s) {
+        xs.append(p.x);
+        ys.append(p.y);
+    }
+    QwtPlotCurve plain;
+    plain.setPen(pen);
+    plain.setPaintAttribute(QwtPlotCurve::ClipPolygons, false);
+    plain.setRawSamples(xs.constData(), ys.constData(), xs.size());
+    curve.setPen(pen);
+    const QImage expected = drawnImage(
+        view, pen, [&](QPainter &painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &rect) {
+            for (const auto &run : validRuns(s))
+                plain.drawSeries(&painter, xMap, yMap, rect, run.first, run.second);
+        });
+    const QImage drawn = drawnImage(
+        view, pen, [&](QPainter &painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &rect) {
+            curve.draw(&painter, xMap, yMap, rect);
+        });
+    const QPoint missing = strayPixel(expected, drawn);
+    EXPECT_LT(missing.x(), 0) << "pixel " << missing.x() << ", " << missing.y()
+                              << " painted by every sample, nothing near it by the curve";
+    const QPoint extra = strayPixel(drawn, expected);
+    EXPECT_LT(extra.x(), 0) << "pixel " << extra.x() << ", " << extra.y()
+                            << " painted by the curve, nothing near it by every sample";
+    int painted = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb pixel = drawn.pixel(x, y);
+            if (!isPainted(pixel))
+                continue;
+            ++painted;
+            if (pixel != pen.color().rgb()) {
+                ADD_FAILURE() << "pixel " << x << ", " << y << " painted " << std::hex << pixel;
+                return;
+            }
+        }
+    }
+    EXPECT_GT(painted, view.width);
+}
+
+TEST(CurveExtremes, DrawingOnAnImageIsWithinAPixelOfEverySample)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<Sample> samples;
+        int capacity;
+    };
+    // Noise that fills every column, and a wave whose columns are short, with
+    // steps, time jumps and gaps; more samples than the curve holds.
+    const std::vector<Case> cases = {{"noise", traceSamples(140000, 21, 0.0003), 100000},
+                                     {"wave", waveSamples(130000, 22), 100000}};
+    // Thin pens, drawn column by column, and pens that are not, drawn along
+    // the line.
+    QPen flat(Qt::darkGreen, 1);
+    flat.setCapStyle(Qt::FlatCap);
+    const std::vector<QPen> pens = {QPen(Qt::blue, 0), QPen(QColor(200, 20, 20), 1), flat, QPen(Qt::black, 2)};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MelixQwtNanInfExcludingDynamicPlotCurve curve(c.capacity);
+        curve.setPaintAttribute(QwtPlotCurve::ClipPolygons, false);
+        for (const Sample &p : c.samples)
+            curve.appendSample(p.x, p.y);
+        double start = curve.lastX();
+        for (const Sample &p : shown(curve)) {
+            if (!std::isnan(p.x)) {
+                start = p.x;
+                break;
+            }
+        }
+        const double width = curve.lastX() - start;
+        for (const QPen &pen : pens) {
+            SCOPED_TRACE(pen.widthF());
+            curve.setAxisScaleLatest(QwtPlot::xBottom, 0.0);
+            expectThePlainImage(curve, {997, 600, start, start + width}, pen, "all shown");
+            // The samples of the edges lie beyond the image.
+            curve.setAxisScale(QwtPlot::xBottom, start + 0.3 * width, start + 0.7 * width);
+            expectThePlainImage(curve, {997, 600, start + 0.3 * width, start + 0.7 * width}, pen, "interval");
         }
     }
 }

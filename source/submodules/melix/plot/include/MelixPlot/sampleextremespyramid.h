@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -144,6 +145,14 @@ public:
     template <typename Sample>
     SampleExtremes extremes(qint64 first, qint64 last, Sample sample) const;
 
+    // The lowest and the highest y of samples first..last, which must all be
+    // held and all count (a run of two or more valid samples), with y(k) the
+    // y of sample k. The same values as extremes() at less work: without the
+    // samples' x and which of equal extremes comes first, the samples outside
+    // whole blocks are a plain scan.
+    template <typename Y>
+    void valueRange(qint64 first, qint64 last, Y y, double &low, double &high) const;
+
 private:
     struct Level
     {
@@ -247,6 +256,66 @@ SampleExtremes SampleExtremesPyramid::extremes(qint64 first, qint64 last, Sample
     }
     left.add(right);
     return left;
+}
+
+template <typename Y>
+void SampleExtremesPyramid::valueRange(qint64 first, qint64 last, Y y, double &low, double &high) const
+{
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    const auto scan = [&](qint64 from, qint64 to) {
+        for (qint64 k = from; k <= to; ++k) {
+            const double v = y(k);
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+    };
+    qint64 lo = first;
+    qint64 hi = last;
+    // As in extremes(): the newest sample is in no block above the base yet.
+    if (hi >= m_appended - 1 && lo <= hi) {
+        scan(hi, hi);
+        --hi;
+    }
+    const qint64 base = kBaseBlockSize;
+    // The samples before the first and after the last whole base block.
+    const qint64 blocksFrom = std::min(hi + 1, (lo + base - 1) / base * base);
+    scan(lo, blocksFrom - 1);
+    lo = blocksFrom;
+    const qint64 blocksTo = std::max(lo - 1, (hi + 1) / base * base - 1);
+    scan(blocksTo + 1, hi);
+    hi = blocksTo;
+    if (lo <= hi) {
+        const auto take = [&](const Level &level, qint64 from, qint64 to) {
+            const size_t n = level.blocks.size();
+            size_t slot = size_t(from % qint64(n));
+            for (qint64 b = from; b <= to; ++b) {
+                // A block without counted samples has NaN extremes, which
+                // std::min and std::max pass over as their second argument.
+                lowest = std::min(lowest, level.blocks[slot].yMin);
+                highest = std::max(highest, level.blocks[slot].yMax);
+                if (++slot == n)
+                    slot = 0;
+            }
+        };
+        qint64 b = lo / base;
+        qint64 e = hi / base;
+        for (size_t level = 0; level < m_levels.size(); ++level) {
+            const Level &blocks = m_levels[level];
+            const qint64 parentsFrom = (b + kFanOut - 1) / kFanOut;
+            const qint64 parentsTo = (e + 1) / kFanOut - 1;
+            if (level + 1 == m_levels.size() || parentsFrom > parentsTo) {
+                take(blocks, b, e);
+                break;
+            }
+            take(blocks, b, parentsFrom * kFanOut - 1);
+            take(blocks, (parentsTo + 1) * kFanOut, e);
+            b = parentsFrom;
+            e = parentsTo;
+        }
+    }
+    low = lowest;
+    high = highest;
 }
 
 #endif // MELIXPLOT_SAMPLEEXTREMESPYRAMID_H
