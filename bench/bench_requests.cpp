@@ -4,19 +4,25 @@
 //    bare blocking socket client doing the same exchange with the same
 //    controller (the physical limit of the exchange on this machine);
 //  - BM_SynchronousGetBesideBareSocket: both in turn within each iteration
-//    (batches of 2,000 round trips, the order swapped every iteration), so a
+//    (batches of 2,000 round trips, the order rotated every iteration), so a
 //    load that comes and goes meets both alike; "ratio" is the library's
 //    round trips per second as a fraction of the bare socket's (target: at
-//    least 0.9), with min, median and max over five repetitions;
+//    least 0.9), with min, median and max over five repetitions. A third
+//    client does the same exchange as an event loop must: it waits for the
+//    socket with epoll and then reads what has arrived; "loop_ratio" is its
+//    rate as a fraction of the bare socket's, the most a client that waits
+//    on more than one socket can reach on this machine;
 //  - asynchronous reads of 1,000 different parameters queued at once:
 //    completions per second.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -112,7 +118,14 @@ public:
             throw std::runtime_error("cannot connect");
         read_prompt();  // the controller's first prompt
     }
-    ~blocking_client() { ::close(fd_); }
+    ~blocking_client()
+    {
+        if (epoll_fd_ >= 0)
+            ::close(epoll_fd_);
+        ::close(fd_);
+    }
+    blocking_client(const blocking_client &) = delete;
+    blocking_client &operator=(const blocking_client &) = delete;
 
     // Writes the telegram and reads up to the prompt; returns the reply.
     std::string ask(const std::string &telegram)
@@ -120,6 +133,19 @@ public:
         if (::send(fd_, telegram.data(), telegram.size(), 0) != static_cast<ssize_t>(telegram.size()))
             throw std::runtime_error("send failed");
         return read_prompt();
+    }
+
+    // From now on every read first waits for the socket with epoll (edge
+    // triggered, as an event loop registers it) and then takes what has
+    // arrived without blocking.
+    void wait_with_epoll()
+    {
+        epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLET;
+        event.data.fd = fd_;
+        if (epoll_fd_ < 0 || ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd_, &event) != 0)
+            throw std::runtime_error("no epoll");
     }
 
 private:
@@ -132,8 +158,17 @@ private:
                 buffer_.erase(0, end + 3);
                 return reply;
             }
+            int flags = 0;
+            if (epoll_fd_ >= 0) {
+                epoll_event event{};
+                if (::epoll_wait(epoll_fd_, &event, 1, 1000) < 0)
+                    throw std::runtime_error("epoll failed");
+                flags = MSG_DONTWAIT;
+            }
             char chunk[4096];
-            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, flags);
+            if (got < 0 && flags != 0 && errno == EAGAIN)
+                continue;
             if (got <= 0)
                 throw std::runtime_error("connection lost");
             buffer_.append(chunk, static_cast<std::size_t>(got));
@@ -141,6 +176,7 @@ private:
     }
 
     int fd_ = -1;
+    int epoll_fd_ = -1;
     std::string buffer_;
 };
 
@@ -176,6 +212,8 @@ void BM_SynchronousGetBesideBareSocket(benchmark::State &state)
     bench_setup &setup = bench_setup::instance();
     d_object *param = setup.params[7];
     blocking_client client(setup.controller.commandPort());
+    blocking_client loop_client(setup.controller.commandPort());
+    loop_client.wait_with_epoll();
     const std::string telegram = "(param-ref '" + parameter_name(7) + ")\n";
 
     auto sdk_batch = [&]() -> double {
@@ -188,10 +226,10 @@ void BM_SynchronousGetBesideBareSocket(benchmark::State &state)
         }
         return std::chrono::duration<double>(clock::now() - start).count();
     };
-    auto bare_batch = [&]() -> double {
+    auto socket_batch = [&](blocking_client &c) -> double {
         const clock::time_point start = clock::now();
         for (int i = 0; i < batch; ++i) {
-            const std::string reply = client.ask(telegram);
+            const std::string reply = c.ask(telegram);
             benchmark::DoNotOptimize(reply.data());
         }
         return std::chrono::duration<double>(clock::now() - start).count();
@@ -199,30 +237,42 @@ void BM_SynchronousGetBesideBareSocket(benchmark::State &state)
 
     double sdk_seconds = 0.0;
     double bare_seconds = 0.0;
-    bool sdk_first = true;
+    double loop_seconds = 0.0;
+    int turn = 0;
     for (auto _ : state) {
         double sdk = 0.0;
         double bare = 0.0;
-        if (sdk_first) {
-            sdk = sdk_batch();
-            bare = bare_batch();
-        } else {
-            bare = bare_batch();
-            sdk = sdk_batch();
+        double loop = 0.0;
+        // Each of the three goes first, second and last in turn.
+        for (int k = 0; k < 3; ++k) {
+            switch ((turn + k) % 3) {
+            case 0:
+                sdk = sdk_batch();
+                break;
+            case 1:
+                bare = socket_batch(client);
+                break;
+            default:
+                loop = socket_batch(loop_client);
+                break;
+            }
         }
         if (sdk < 0.0) {
             state.SkipWithError("read failed");
             break;
         }
-        sdk_first = !sdk_first;
+        ++turn;
         sdk_seconds += sdk;
         bare_seconds += bare;
+        loop_seconds += loop;
         state.SetIterationTime(sdk + bare);
     }
     const double reads = double(state.iterations()) * batch;
     state.counters["sdk_us"] = sdk_seconds * 1e6 / reads;
     state.counters["bare_us"] = bare_seconds * 1e6 / reads;
+    state.counters["loop_us"] = loop_seconds * 1e6 / reads;
     state.counters["ratio"] = bare_seconds / sdk_seconds;
+    state.counters["loop_ratio"] = bare_seconds / loop_seconds;
 }
 BENCHMARK(BM_SynchronousGetBesideBareSocket)
     ->Iterations(20)
