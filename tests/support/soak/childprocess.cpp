@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -112,16 +114,17 @@ void ChildProcess::signal(int number)
 void ChildProcess::stop(std::chrono::milliseconds grace)
 {
     if (pid_ <= 0 || !running()) return;
-    ::kill(pid_, SIGTERM);
+    // A wrapper ends once the program it runs has ended; its own helpers may still be at work then.
+    ::kill(watched(), SIGTERM);
     if (waitFor(grace)) return;
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
     waitFor(std::chrono::milliseconds(10000));
 }
 
 long ChildProcess::residentKiB() const
 {
     if (pid_ <= 0 || exit_) return 0;
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::ifstream status("/proc/" + std::to_string(watched()) + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0) {
@@ -146,6 +149,38 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& remove,
     }
     result.insert(result.end(), add.begin(), add.end());
     return result;
+}
+
+pid_t findDescendant(pid_t root, const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+    if (error) return -1;
+    // Parent of each process, from /proc/N/stat: "N (name) S PPID ..." where the name may hold spaces and ')'.
+    std::map<pid_t, pid_t> parents;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 1));
+        std::string state;
+        long parent = 0;
+        if (fields >> state >> parent) parents[static_cast<pid_t>(std::stol(name))] = static_cast<pid_t>(parent);
+    }
+    for (const auto& [pid, parent] : parents) {
+        bool below = false;
+        for (pid_t up = parent; up > 1 && !below; up = parents.count(up) ? parents[up] : 0) below = up == root;
+        if (!below) continue;
+        std::error_code unreadable;
+        const std::filesystem::path exe =
+            std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", unreadable);
+        if (!unreadable && exe == wanted) return pid;
+    }
+    return -1;
 }
 
 std::string findOnPath(const std::string& name)

@@ -31,25 +31,34 @@ public:
                const std::string& outputPath, int keepFd = -1);
 
     pid_t pid() const { return pid_; }
+    // The process whose windows, memory and stack are watched: the child itself, or the program that a wrapper
+    // command (a profiler) started below it.
+    pid_t watched() const { return watched_ > 0 ? watched_ : pid_; }
+    void watch(pid_t pid) { watched_ = pid; }
     bool running();  // reaps the child when it has ended
     std::optional<Exit> exitStatus() const { return exit_; }
     // Waits until the child ends or the time is up; true when it has ended.
     bool waitFor(std::chrono::milliseconds timeout);
-    // SIGTERM, then SIGKILL when it has not ended after grace; reaps it.
+    // SIGTERM to the watched process, then SIGKILL to the child's whole process group when the child has not
+    // ended after grace; reaps it.
     void stop(std::chrono::milliseconds grace);
     void signal(int number);
 
-    // Resident memory in KiB from /proc; 0 when the process is gone.
+    // Resident memory of the watched process in KiB from /proc; 0 when the process is gone.
     long residentKiB() const;
 
 private:
     pid_t pid_ = -1;
+    pid_t watched_ = -1;
     std::optional<Exit> exit_;
 };
 
 // The environment of this process without the named variables, then the additions.
 std::vector<std::string> environmentWith(const std::vector<std::string>& remove,
                                          const std::vector<std::string>& add);
+
+// A process below root (a child, a grandchild, ...) that runs the executable at path; -1 when there is none.
+pid_t findDescendant(pid_t root, const std::string& path);
 
 // The path of an executable found on PATH; empty when there is none.
 std::string findOnPath(const std::string& name);

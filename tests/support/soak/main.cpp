@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -28,6 +29,9 @@ void usage(std::ostream& out)
            "  --duration SECONDS   how long the program is attacked (default 600)\n"
            "  --report FILE        where the report goes (default soak-report.txt); the program's output,\n"
            "                       the event list and stacks go to the folder FILE.d\n"
+           "  --wrapper COMMAND    run the program under COMMAND (words split at spaces, \"{run}\" replaced by\n"
+           "                       the run's number), e.g. \"heaptrack -o heap-{run}\"; the soak watches the\n"
+           "                       program started below it\n"
            "The program runs on $DISPLAY, or on an Xvfb display of its own when DISPLAY is not set.\n"
            "Exit status: 0 nothing found, 1 crash, sanitizer report, freeze or hang found, 2 wrong use or\n"
            "no start possible, 3 interrupted.\n";
@@ -59,6 +63,11 @@ int main(int argc, char** argv)
                 const long seconds = std::stol(next());
                 if (seconds <= 0) throw std::invalid_argument("the duration must be positive");
                 options.duration = std::chrono::seconds(seconds);
+            } else if (arg == "--wrapper") {
+                std::istringstream words(next());
+                options.wrapper.clear();
+                for (std::string word; words >> word;) options.wrapper.push_back(word);
+                if (options.wrapper.empty()) throw std::invalid_argument("the wrapper command is empty");
             } else if (arg == "--report") {
                 options.report = next();
             } else {

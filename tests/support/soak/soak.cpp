@@ -330,8 +330,21 @@ bool Soak::runProgram(int number, Clock::time_point end)
     const std::string logPath = folder_ + "/run-" + std::to_string(number) + ".log";
     const Clock::time_point runStart = Clock::now();
     ChildProcess program;
-    program.start({options_.program, "--host", "127.0.0.1", "--cmd-port", std::to_string(controller.commandPort()),
-                   "--mon-port", std::to_string(controller.monitorPort())},
+    std::vector<std::string> argv;
+    for (std::string word : options_.wrapper) {
+        for (std::size_t at = word.find("{run}"); at != std::string::npos; at = word.find("{run}", at))
+            word.replace(at, 5, std::to_string(number));
+        argv.push_back(word);
+    }
+    if (!argv.empty() && argv.front().find('/') == std::string::npos) {
+        const std::string found = findOnPath(argv.front());
+        if (found.empty()) throw std::runtime_error("the wrapper " + argv.front() + " is not on the PATH");
+        argv.front() = found;
+    }
+    argv.insert(argv.end(), {options_.program, "--host", "127.0.0.1", "--cmd-port",
+                             std::to_string(controller.commandPort()), "--mon-port",
+                             std::to_string(controller.monitorPort())});
+    program.start(argv,
                   environmentWith({"DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "LC_ALL"},
                                   {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + config,
                                    "LC_ALL=C.UTF-8"}),
@@ -435,7 +448,7 @@ bool Soak::runProgram(int number, Clock::time_point end)
                           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kHangLimit).count()) +
                           " s; the program was killed";
         double gdbSeconds = 0;
-        finding.stack = ping_->stack.empty() ? takeStack(program.pid(), "hang-" + std::to_string(number), gdbSeconds)
+        finding.stack = ping_->stack.empty() ? takeStack(program.watched(), "hang-" + std::to_string(number), gdbSeconds)
                                              : ping_->stack;
         finding.signature = signatureOf(finding.stack);
         finding.events = eventsBefore(finding.at, 10);
@@ -458,11 +471,20 @@ bool Soak::waitForStart(RunRecord& record, ChildProcess& program, testpeer::Scri
     const Clock::time_point begin = Clock::now();
     while (Clock::now() - begin < kStartLimit && !stop_) {
         if (!program.running()) return false;
+        if (!options_.wrapper.empty() && program.watched() == program.pid()) {
+            const pid_t below = findDescendant(program.pid(), options_.program);
+            if (below <= 0) {
+                x_->readPingAnswers(100);
+                continue;
+            }
+            program.watch(below);
+            log({"program", "pid " + std::to_string(below) + " under the wrapper"});
+        }
         if (controller.openConnections(testpeer::Line::Command) > 0 &&
             controller.openConnections(testpeer::Line::Monitor) > 0) {
             std::uint32_t best = 0;
             long bestArea = -1;
-            for (const auto& window : x_->windowsOf(program.pid())) {
+            for (const auto& window : x_->windowsOf(program.watched())) {
                 const long area = long(window.width) * window.height;
                 if (!window.transient && !window.modal && area > bestArea) {
                     best = window.id;
@@ -491,7 +513,7 @@ void Soak::serviceWindow(RunRecord& record, ChildProcess& program, Clock::time_p
     if (!ping_ && now >= nextPing_) {
         if (!mainWindow_ || !x_->exists(mainWindow_)) {
             mainWindow_ = 0;
-            for (const auto& window : x_->windowsOf(program.pid()))
+            for (const auto& window : x_->windowsOf(program.watched()))
                 if (!window.transient && !window.modal) mainWindow_ = window.id;
         }
         if (mainWindow_) {
@@ -543,7 +565,7 @@ void Soak::serviceWindow(RunRecord& record, ChildProcess& program, Clock::time_p
     }
     if (waiting > kStackAfter && !ping_->stackTaken) {
         ping_->stackTaken = true;
-        ping_->stack = takeStack(program.pid(), "freeze-" + std::to_string(record.number) + "-" +
+        ping_->stack = takeStack(program.watched(), "freeze-" + std::to_string(record.number) + "-" +
                                                     std::to_string(ping_->stamp),
                                  ping_->gdbSeconds);
     }
@@ -553,7 +575,7 @@ void Soak::serviceWindow(RunRecord& record, ChildProcess& program, Clock::time_p
 void Soak::dismissBoxes(ChildProcess& program, Clock::time_point now)
 {
     std::map<std::uint32_t, Clock::time_point> seen;
-    for (const auto& window : x_->windowsOf(program.pid())) {
+    for (const auto& window : x_->windowsOf(program.watched())) {
         if (!window.modal) continue;
         auto it = boxes_.find(window.id);
         if (it == boxes_.end()) {
@@ -581,7 +603,7 @@ void Soak::closeProgram(RunRecord& record, ChildProcess& program)
         if (record.windowGone < 0 && !x_->exists(mainWindow_))
             record.windowGone = std::chrono::duration<double>(Clock::now() - begin).count();
         if (Clock::now() >= nextRequest) {
-            std::vector<XDisplay::Window> windows = x_->windowsOf(program.pid());
+            std::vector<XDisplay::Window> windows = x_->windowsOf(program.watched());
             std::stable_partition(windows.begin(), windows.end(), [](const XDisplay::Window& w) { return w.modal; });
             for (const auto& window : windows)
                 if (window.modal || window.id == mainWindow_) x_->sendClose(window.id);
@@ -606,7 +628,7 @@ void Soak::closeProgram(RunRecord& record, ChildProcess& program)
                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kCloseLimit).count()) +
                       " s after it was asked to close; it was killed";
     double gdbSeconds = 0;
-    finding.stack = takeStack(program.pid(), "no-exit-" + std::to_string(record.number), gdbSeconds);
+    finding.stack = takeStack(program.watched(), "no-exit-" + std::to_string(record.number), gdbSeconds);
     finding.signature = signatureOf(finding.stack);
     finding.events = eventsBefore(finding.at, 10);
     addFinding(finding);
@@ -676,6 +698,11 @@ void Soak::writeReport(bool interrupted) const
     out << "seed " << options_.seed << ", planned " << options_.duration.count() << " s, ran " << fixed(ran)
         << " s, " << runs_.size() << " program run(s), display " << display_ << "\n";
     out << "description " << options_.description << "\n";
+    if (!options_.wrapper.empty()) {
+        out << "run under";
+        for (const std::string& word : options_.wrapper) out << " " << word;
+        out << "\n";
+    }
     out << "result: "
         << (interrupted ? "INTERRUPTED" : !findings_.empty() ? "FAIL" : !error_.empty() ? "ERROR" : "PASS");
     if (!findings_.empty()) {

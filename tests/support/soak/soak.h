@@ -28,6 +28,9 @@ struct Options {
     std::string program;
     std::string description;
     std::string report;  // the report file; the run's files go to a folder of the same name with ".d" added
+    // A command the program runs under (a heap profiler), "{run}" in it replaced by the run's number; the soak
+    // then watches the program that the command starts below it.
+    std::vector<std::string> wrapper;
 };
 
 struct Finding {
