@@ -58,6 +58,41 @@ d_value d_value::make_error(int code, std::string text)
     return v;
 }
 
+d_value &d_value::operator=(const d_value &other)
+{
+    if (this == &other)
+        return *this;
+    // Copies first: the other value may be an element of this one's tuple.
+    payload_type payload(other.payload_);
+    const int type = other.type_;
+    const boost::posix_time::ptime stamp = other.stamp_;
+    replace_payload(std::move(payload));
+    type_ = type;
+    stamp_ = stamp;
+    return *this;
+}
+
+d_value &d_value::operator=(d_value &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    payload_type payload(std::move(other.payload_));
+    const int type = other.type_;
+    const boost::posix_time::ptime stamp = other.stamp_;
+    replace_payload(std::move(payload));
+    type_ = type;
+    stamp_ = stamp;
+    return *this;
+}
+
+void d_value::replace_payload(payload_type &&payload) noexcept
+{
+    // The old payload goes first; the new one is then moved into an empty
+    // place, never into the old text's buffer.
+    payload_.emplace<std::monostate>();
+    payload_ = std::move(payload);
+}
+
 void d_value::reset()
 {
     type_ = empty;
@@ -96,14 +131,14 @@ void d_value::set_real(double x)
 void d_value::set_string(std::string bytes)
 {
     type_ = string;
-    payload_ = std::move(bytes);
+    replace_payload(std::move(bytes));
     stamp_ = boost::posix_time::ptime();
 }
 
 void d_value::set_binary(std::string bytes)
 {
     type_ = binary;
-    payload_ = std::move(bytes);
+    replace_payload(std::move(bytes));
     stamp_ = boost::posix_time::ptime();
 }
 
@@ -120,7 +155,7 @@ void d_value::set_tuple(std::size_t elements)
 void d_value::set_error(int code, std::string text)
 {
     type_ = error;
-    payload_ = error_payload{code, std::move(text)};
+    replace_payload(error_payload{code, std::move(text)});
     stamp_ = boost::posix_time::ptime();
 }
 

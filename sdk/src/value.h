@@ -42,6 +42,14 @@ struct d_value
         std::variant<std::monostate, bool, std::int64_t, double, std::string, tuple, error_payload>;
 
     d_value() = default;
+    d_value(const d_value &) = default;
+    d_value(d_value &&) noexcept = default;
+    // Assignment puts a new payload in place of the old one rather than
+    // assigning into it: a string assigned into keeps the memory of the
+    // longest text it ever held, so a parameter whose value was once 16 MiB
+    // would hold 16 MiB for good behind every short value after it.
+    d_value &operator=(const d_value &other);
+    d_value &operator=(d_value &&other) noexcept;
 
     static d_value make_bool(bool b);
     static d_value make_int(std::int64_t i);
@@ -93,6 +101,8 @@ struct d_value
     bool equals(const d_value &other) const;
 
 private:
+    void replace_payload(payload_type &&payload) noexcept;
+
     int type_ = empty;
     payload_type payload_;
     boost::posix_time::ptime stamp_;

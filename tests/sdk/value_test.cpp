@@ -138,4 +138,44 @@ TEST(Value, CopiesCloneTheWholeTuple)
     EXPECT_EQ(*(*first.tuple_payload())[1].int_payload(), 2);
 }
 
+TEST(Value, AShortValueAfterALongOneKeepsNoneOfItsMemory)
+{
+    // A parameter's cached value and a subscription's result are assigned
+    // again with every update: after one of 16 MiB, a short one must not
+    // stay in the long one's buffer. Each way a value is replaced is tried,
+    // including a value taking its own tuple's element.
+    const std::string long_text(std::size_t(16) << 20, 'x');
+    const std::size_t short_enough = 4096;
+    struct replacement
+    {
+        const char *name;
+        void (*replace)(d_value &);
+    };
+    const replacement cases[] = {
+        {"copy", [](d_value &v) { const d_value short_one = d_value::make_string("second value, short"); v = short_one; }},
+        {"move", [](d_value &v) { v = d_value::make_string("second value, short"); }},
+        {"move of a text kept in place", [](d_value &v) { v = d_value::make_string("short"); }},
+        {"set_string", [](d_value &v) { v.set_string("short"); }},
+        {"set_binary", [](d_value &v) { v.set_binary("short"); }},
+        {"own element", [](d_value &v) {
+             d_value pair = pair_of(d_value::make_string("second value, short"), d_value::make_int(1));
+             v = pair;
+             v = (*v.tuple_payload())[0];
+         }},
+    };
+    for (const replacement &c : cases) {
+        d_value v = d_value::make_string(long_text);
+        c.replace(v);
+        ASSERT_NE(v.bytes_payload(), nullptr) << c.name;
+        EXPECT_LT(v.bytes_payload()->capacity(), short_enough) << c.name;
+    }
+
+    d_value error = d_value::make_error(-10, long_text);
+    error.set_error(-11, "short");
+    EXPECT_LT(error.error_info()->text.capacity(), short_enough);
+    d_value assigned_error = d_value::make_error(-10, long_text);
+    assigned_error = d_value::make_error(-11, "short");
+    EXPECT_LT(assigned_error.error_info()->text.capacity(), short_enough);
+}
+
 } // namespace
