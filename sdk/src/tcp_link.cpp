@@ -46,6 +46,18 @@ std::string prefixed(const char *prefix, const error_code &error)
 
 const error_code no_error;
 
+// The line buffers keep their memory from one line to the next up to this
+// size. One that grew for a longer line (a pushed value of megabytes) gives
+// that memory back with the first line of ordinary length after it: a run of
+// long lines still reuses it, but it is not held for good once they stop.
+constexpr std::size_t kept_capacity = std::size_t(1) << 20;
+
+void release_after_long_line(std::string &buffer, std::size_t taken)
+{
+    if (taken <= kept_capacity && buffer.capacity() > kept_capacity && buffer.size() <= kept_capacity)
+        std::string(buffer).swap(buffer);
+}
+
 } // namespace
 
 d_tcp_line::d_tcp_line(boost::asio::io_context &context)
@@ -535,6 +547,7 @@ void d_tcp_link::on_reply(const d_req_ptr &req, const error_code &error, std::si
             cmd_line_.input.clear();
         else
             cmd_line_.input.erase(0, bytes);
+        release_after_long_line(cmd_line_.input, bytes);
         finish_reply(lock, req);
         return;
     }
@@ -680,10 +693,12 @@ void d_tcp_link::on_monitor_line(const d_req_ptr &req, const error_code &error, 
     mon_line_.dispatching = true;
     for (int taken = 1;; ++taken) {
         line.assign(mon_line_.input, mon_line_.consumed, bytes);
+        release_after_long_line(line, bytes);
         mon_line_.consumed += bytes;
         if (mon_line_.consumed == mon_line_.input.size()) {
             mon_line_.input.clear();
             mon_line_.consumed = 0;
+            release_after_long_line(mon_line_.input, bytes);
         }
         // The next line when it is complete already and this completion may
         // take it too; otherwise the read loop goes on.

@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of allocated bytes (its allocator replaces
+// the C library's, whose counts then stay empty).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "link_fixture.h"
 
 namespace {
@@ -28,6 +36,17 @@ std::string value_line(const std::string &path, const std::string &literal)
 std::string error_line(const std::string &path, int code, const std::string &text)
 {
     return "(Error " + std::to_string(code) + " (" + stamp + " '" + path + ") " + text + ")\n";
+}
+
+// Bytes the process has allocated and not freed, as its allocator counts them.
+std::size_t heap_in_use()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 
 std::size_t occurrences(const std::string &haystack, const std::string &needle)
@@ -370,6 +389,36 @@ TEST_F(Subscriptions, LongPushedStringsArriveWholeAndShortOnesAfterThemToo)
         EXPECT_TRUE(updates(id).back().result == c.value) << c.value.size();
         EXPECT_TRUE(describe_value(d_get_param_cached(obj("laser1:label"))) == c.value);
     }
+}
+
+TEST_F(Subscriptions, AHugePushedLineIsNotHeldOnceOrdinaryLinesFollowIt)
+{
+    // A pushed string of 16 MiB makes the monitoring line's buffers grow;
+    // the next ordinary value of the parameter replaces it. Then the library
+    // holds what it held before the huge one, not a buffer of its size (the
+    // copies the recorder and the controller keep of the traffic are dropped
+    // before each count).
+    connect(true);
+    const int id = subscribe("laser1:label");
+    ASSERT_TRUE(wait_subscribed("laser1:label"));
+    const std::size_t huge = std::size_t(16) << 20;
+    const std::string lines[] = {
+        value_line("laser1:label", "\"first\""),
+        value_line("laser1:label", "\"" + std::string(huge, 'x') + "\""),
+        value_line("laser1:label", "\"second\""),
+    };
+    std::size_t before = 0;
+    for (const std::string &line : lines) {
+        controller->sendRaw(Line::Monitor, line);
+        ASSERT_TRUE(wait_updates(id, 1, std::chrono::milliseconds(120000)));
+        recorder::instance().clear();
+        controller->clearTraffic();
+        if (before == 0)
+            before = heap_in_use();
+    }
+    EXPECT_EQ(describe_value(d_get_param_cached(obj("laser1:label"))), "str second");
+    const std::size_t after = heap_in_use();
+    EXPECT_LT(after, before + huge / 8) << "before " << before << " after " << after;
 }
 
 TEST_F(Subscriptions, UnsubscribingSendsRemoveAndEndsTheSubscription)

@@ -835,8 +835,9 @@ std::string ScriptedController::sent(Line line) const
 void ScriptedController::clearTraffic()
 {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    for (auto& bytes : impl_->receivedBytes) bytes.clear();
-    for (auto& bytes : impl_->sentBytes) bytes.clear();
+    // The memory goes too: a test that pushed megabytes may count what the process holds afterwards.
+    for (auto& bytes : impl_->receivedBytes) std::string().swap(bytes);
+    for (auto& bytes : impl_->sentBytes) std::string().swap(bytes);
 }
 
 bool ScriptedController::waitForReceived(Line line, const std::string& text, Milliseconds timeout) const
