@@ -394,6 +394,9 @@ bool Soak::runProgram(int number, Clock::time_point end)
         if (now >= nextMemory) {
             record.memory.emplace_back(std::chrono::duration<double>(now - runStart).count(), program.residentKiB());
             nextMemory = now + kMemoryEvery;
+            // The controller keeps a transcript of its traffic for tests; the soak reads none of it, and its
+            // huge pushes would make the transcript grow by gigabytes.
+            controller.clearTraffic();
         }
         serviceWindow(record, program, now);
         if (!program.running()) {
