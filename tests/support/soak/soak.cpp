@@ -812,6 +812,10 @@ void Soak::writeReport(bool interrupted) const
     out << "\nFiles: " << folder_ << " (events.log, run-N.log with the program's output, stacks)\n";
 
     std::ofstream(options_.report) << out.str();
+    // Every memory sample, to set beside the events: run, seconds since the soak started, resident KiB.
+    std::ofstream memory(folder_ + "/memory.log");
+    for (const RunRecord& r : runs_)
+        for (const auto& [t, kib] : r.memory) memory << r.number << " " << fixed(r.start + t) << " " << kib << "\n";
     std::ofstream events(folder_ + "/events.log");
     for (const auto& [time, event] : events_)
         events << fixed(time, 3) << " " << event.kind << ": " << event.detail << "\n";
