@@ -22,6 +22,23 @@ namespace melix {
 namespace {
 
 const int kMaximumLines = 1000;
+// A line is shown up to this many characters. The view lays out and, once
+// full, copies all it holds with every new line: lines of megabytes (a
+// controller's garbled reply quoted in an error) stalled the window for
+// seconds at each record.
+const int kMaximumLineLength = 1000;
+
+QString clippedLine(QString line)
+{
+    if (line.size() <= kMaximumLineLength)
+        return line;
+    int keep = kMaximumLineLength;
+    if (line.at(keep - 1).isHighSurrogate())
+        --keep;
+    line.truncate(keep);
+    line += QChar(0x2026);
+    return line;
+}
 
 } // namespace
 
@@ -116,7 +133,7 @@ void LogDisplayWidgetLogMessageHandler::handle(LogMessage &record)
         cursor.setBlockFormat(line);
     else
         cursor.insertBlock(line);
-    cursor.insertText(formatter()->format(record), format);
+    cursor.insertText(clippedLine(formatter()->format(record)), format);
 }
 
 void LogDisplayWidgetLogMessageHandler::_saveLog()

@@ -161,6 +161,31 @@ TEST_F(LogDisplayTest, MarkupInARecordIsShownAsText)
     EXPECT_TRUE(lines().first().endsWith(QStringLiteral("<b>device</b> &amp; more")));
 }
 
+// A line of megabytes is shown clipped, so that the view never lays out and
+// copies megabytes with each record; a line of the limit is shown whole.
+TEST_F(LogDisplayTest, AVeryLongLineIsShownClipped)
+{
+    publish(LogMessage::Error, QStringLiteral("short"));
+    const QString shortLine = lines().first();
+    const int prefix = shortLine.size() - 5;
+    ASSERT_GT(prefix, 0);
+
+    publish(LogMessage::Error, QString(1000 - prefix, QLatin1Char('a')));
+    publish(LogMessage::Error, QStringLiteral("B") + QString(4 * 1024 * 1024, QLatin1Char('b')));
+    // A character of two UTF-16 units across the limit is never cut in half.
+    publish(LogMessage::Error, QString(999 - prefix, QLatin1Char('c')) + QString::fromUcs4(U"\U0001F600")
+                                     + QStringLiteral("c"));
+    const QStringList shown = lines();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown.at(1).size(), 1000);
+    EXPECT_TRUE(shown.at(1).endsWith(QLatin1Char('a')));
+    EXPECT_EQ(shown.at(2).size(), 1001);
+    EXPECT_TRUE(shown.at(2).endsWith(QStringLiteral("b") + QChar(0x2026)));
+    EXPECT_EQ(shown.at(2).mid(prefix, 2), QStringLiteral("Bb"));
+    EXPECT_EQ(shown.at(3).size(), 1000);
+    EXPECT_TRUE(shown.at(3).endsWith(QStringLiteral("c") + QChar(0x2026)));
+}
+
 TEST_F(LogDisplayTest, KeepsTheNewestThousandLines)
 {
     for (int i = 1; i <= 1001; ++i)
