@@ -78,6 +78,9 @@ TEST_F(FhgTabTest, ChoosingTheSmallestAmplitudeSendsSixtyThree)
     ASSERT_TRUE(waitFor([&] { return amplitude->isEnabled(); }));
     amplitude->setCurrentIndex(amplitude->findText(QStringLiteral("0.017 Vpp")));
     EXPECT_TRUE(commandReceived("(param-set! 'laser1:nlo:fhg:lock:local-oscillator:attenuation-raw 63)"));
+    // The read that follows the write is answered before the push, which it
+    // would otherwise undo.
+    ASSERT_TRUE(commandLineSettled());
     push("laser1:nlo:fhg:lock:local-oscillator:attenuation-raw", "40");
     EXPECT_TRUE(waitFor([&] { return amplitude->currentText() == QStringLiteral("0.065 Vpp"); }));
 }

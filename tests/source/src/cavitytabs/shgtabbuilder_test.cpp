@@ -59,6 +59,9 @@ TEST_F(ShgTabTest, PidSelectionWritesTheItemValueAndShowsItsBoxes)
     EXPECT_TRUE(commandReceived("(param-set! 'laser1:nlo:shg:lock:pid-selection 3)"));
     pid->setCurrentIndex(3);
     EXPECT_TRUE(commandReceived("(param-set! 'laser1:nlo:shg:lock:pid-selection 2)"));
+    // The reads that follow the writes have been answered: a reply that came
+    // after one of the pushes below would bring back the written value.
+    ASSERT_TRUE(commandLineSettled());
 
     struct PidCase
     {
@@ -90,6 +93,9 @@ TEST_F(ShgTabTest, AttenuationItemsWriteAndMatchTheirRawValues)
     ASSERT_TRUE(waitFor([&] { return amplitude->isEnabled(); }));
     amplitude->setCurrentIndex(amplitude->findText(QStringLiteral("0.017 Vpp")));
     EXPECT_TRUE(commandReceived("(param-set! 'laser1:nlo:shg:lock:local-oscillator:attenuation-raw 63)"));
+    // The read that follows the write is answered before the push, which it
+    // would otherwise undo.
+    ASSERT_TRUE(commandLineSettled());
     push("laser1:nlo:shg:lock:local-oscillator:attenuation-raw", "21");
     EXPECT_TRUE(waitFor([&] { return amplitude->currentText() == QStringLiteral("0.19 Vpp"); }));
 }

@@ -722,6 +722,12 @@ TEST_F(MotorCalibrationDialogTest, FailedPreparationWarnsAndStartIsEnabledAnyway
 TEST_F(MotorCalibrationDialogTest, ApplyTwiceSendsTheForwardFitTwice)
 {
     open();
+    // The backlash the dialog writes when it opens, and the read that follows
+    // the write, have been answered: the first execution goes out at once on
+    // the idle line. Had it to wait behind them, the second would cancel it
+    // as a duplicate, as the device library does with a request of the same
+    // target that still waits.
+    ASSERT_TRUE(roundTrip());
     access->calibrationState() = 1;
     fit_result &fit = access->forwardFit();
     fit.a = 1.5;

@@ -337,11 +337,15 @@ TEST_F(MonitorDataPath, RefusedScopeVariantIsReadABoundedNumberOfTimes)
     peer->script(testpeer::Verb::ParamRef, "laser2:scope:variant", testpeer::Reply::error(-10, "not readable"));
     const std::string read = "(param-ref 'laser2:scope:variant)";
     const int before = receivedCount(read);
+    melixtest::MonitorUpdates updates(find(QStringLiteral("laser2:scope:variant")));
     for (int i = 0; i < 5; ++i)
         peer->pushError("laser2:scope:variant", -10, "not readable");
-    ASSERT_TRUE(waitFor([&] { return receivedCount(read) > before; }));
-    // Within two seconds the controller is not asked over and over.
-    EXPECT_FALSE(waitFor([&] { return receivedCount(read) > before + 1; }, 2000)) << receivedCount(read) - before;
+    // Every refusal has been delivered, and the round trip has carried every
+    // read made in answer to them, and to the refused reads, to the controller:
+    // it was asked once, not over and over.
+    ASSERT_TRUE(updates.waitFor(5));
+    ASSERT_TRUE(commandLineSettled());
+    EXPECT_EQ(receivedCount(read), before + 1);
     EXPECT_EQ(monitor->configuration().displayMode, 0);
 }
 

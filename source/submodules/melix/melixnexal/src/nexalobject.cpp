@@ -145,32 +145,55 @@ int NexalObject::filterUserLevel() const
     return system ? system->userLevel() : 3;
 }
 
+namespace {
+
+// The child as one of the listed device objects: null for a child that is no
+// device object or that the user level leaves out. A model asks for counts,
+// rows and children many times per painted row, so they are found without
+// making the list.
+NexalObject *listedChild(QObject *child, bool respectUserLevel, int level)
+{
+    auto *object = qobject_cast<NexalObject *>(child);
+    if (!object || (respectUserLevel && object->isRestricted(level)))
+        return nullptr;
+    return object;
+}
+
+} // namespace
+
 QList<NexalObject *> NexalObject::nexalChildren(bool respectUserLevel) const
 {
     QList<NexalObject *> list;
     const int level = respectUserLevel ? filterUserLevel() : 3;
     for (QObject *child : children()) {
-        auto *object = qobject_cast<NexalObject *>(child);
-        if (!object)
-            continue;
-        if (respectUserLevel && object->isRestricted(level))
-            continue;
-        list.append(object);
+        if (NexalObject *object = listedChild(child, respectUserLevel, level))
+            list.append(object);
     }
     return list;
 }
 
 int NexalObject::childCount(bool respectUserLevel) const
 {
-    return nexalChildren(respectUserLevel).size();
+    const int level = respectUserLevel ? filterUserLevel() : 3;
+    int count = 0;
+    for (QObject *child : children()) {
+        if (listedChild(child, respectUserLevel, level))
+            ++count;
+    }
+    return count;
 }
 
 NexalObject *NexalObject::childAt(int index, bool respectUserLevel) const
 {
-    const QList<NexalObject *> list = nexalChildren(respectUserLevel);
-    if (index < 0 || index >= list.size())
+    if (index < 0)
         return nullptr;
-    return list.at(index);
+    const int level = respectUserLevel ? filterUserLevel() : 3;
+    for (QObject *child : children()) {
+        NexalObject *object = listedChild(child, respectUserLevel, level);
+        if (object && index-- == 0)
+            return object;
+    }
+    return nullptr;
 }
 
 int NexalObject::rowInParent(bool respectUserLevel) const
@@ -178,9 +201,16 @@ int NexalObject::rowInParent(bool respectUserLevel) const
     const NexalObject *parent = parentNexalObject();
     if (!parent)
         return -1;
-    const QList<NexalObject *> siblings = parent->nexalChildren(respectUserLevel);
-    const int row = siblings.indexOf(const_cast<NexalObject *>(this));
-    return row < 0 ? siblings.size() : row;
+    const int level = respectUserLevel ? parent->filterUserLevel() : 3;
+    int row = 0;
+    for (QObject *sibling : parent->children()) {
+        const NexalObject *object = listedChild(sibling, respectUserLevel, level);
+        if (object == this)
+            return row;
+        if (object)
+            ++row;
+    }
+    return row;
 }
 
 void NexalObject::_buildObjectSubtree()

@@ -25,6 +25,7 @@ namespace {
 
 const std::string responderAddress = testpeer::processLoopbackAddress();
 const char *const kResponderAddress = responderAddress.c_str();
+const QString kCanceled = QStringLiteral("Browse request error: ErrorNr.: -26 - ErrorMsg.: Request canceled");
 
 class Discovery : public ::testing::Test
 {
@@ -45,10 +46,20 @@ protected:
         peer->setDiscoveryIdentity(identity);
         peer->start();
     }
+    // A search goes on until it is canceled, and the one way the program ends
+    // it is the controller's deinitialize() (at its close). The test's search
+    // ends here, and its last completion, the cancellation, is delivered
+    // before the next test, which would otherwise receive its record.
     void TearDown() override
     {
         for (NexalSystem *system : found)
             delete system;
+        NexalController *controller = NexalController::instance();
+        const size_t cancellations = log.handler->withText(kCanceled).size();
+        controller->deinitialize();
+        controller->initialize();
+        EXPECT_TRUE(nexaltest::waitFor([&] { return log.handler->withText(kCanceled).size() > cancellations; }))
+            << "the search was not canceled";
         peer->stop();
     }
 
@@ -111,12 +122,10 @@ TEST_F(Discovery, ANewSearchCancelsTheRunningOne)
     const uint second = controller->browseAsync(kResponderAddress, true);
     EXPECT_EQ(second, first + 1);
 
-    const QString canceled =
-        QStringLiteral("Browse request error: ErrorNr.: -26 - ErrorMsg.: Request canceled");
     ASSERT_TRUE(nexaltest::waitFor([&] {
-        return !log.handler->withText(canceled).empty() && !collect(discovered, second).isEmpty();
+        return !log.handler->withText(kCanceled).empty() && !collect(discovered, second).isEmpty();
     }));
-    EXPECT_EQ(log.handler->withText(canceled).front().level(), melix::LogMessage::Debug);
+    EXPECT_EQ(log.handler->withText(kCanceled).front().level(), melix::LogMessage::Debug);
     EXPECT_EQ(collect(discovered, second).at(0)->serialNumber(), QStringLiteral("SN-DISCO-7"));
 }
 

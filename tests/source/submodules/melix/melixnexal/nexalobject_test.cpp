@@ -288,6 +288,13 @@ TEST_F(ObjectTree, ChildListsFollowTheUserLevelOfTheSystem)
     EXPECT_EQ(feedforward->rowInParent(true), 4);
     EXPECT_EQ(system->rowInParent(false), -1);
 
+    // A child that is no device object is never listed or counted.
+    new QObject(cc);
+    EXPECT_EQ(cc->childCount(false), 6);
+    EXPECT_EQ(cc->childCount(true), 4);
+    EXPECT_EQ(cc->childAt(6, false), nullptr);
+    EXPECT_EQ(voltageClip->rowInParent(true), 4);
+
     // Parameters readable by level 3 are inaccessible for nobody at level -1 (as 4);
     // read level 1 is.
     EXPECT_FALSE(currentClip->isInaccessible());
