@@ -4,6 +4,7 @@
 // and the splitter, titles and export entries behave as the windows need.
 
 #include "curvecheck.h"
+#include "testpeer/deadline.h"
 #include "productdevice.h"
 
 #include "testpeer/modaldialoghelper.h"
@@ -81,7 +82,7 @@ protected:
 
     static bool waitForArrived(_BodePlotWidgetsPidHandler *handler, int bits)
     {
-        return QTest::qWaitFor([&] { return (handler->arrived() & bits) == bits; }, 10000);
+        return QTest::qWaitFor([&] { return (handler->arrived() & bits) == bits; }, testpeer::kDeadlineMs);
     }
 
     PidCurveDescription fast;
@@ -343,7 +344,7 @@ QList<QStringList> readBack(const QString &path)
                                           "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n");
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
-    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_TRUE(python.waitForFinished(testpeer::kDeadlineMs));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     QList<QStringList> rows;
     for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {

@@ -77,7 +77,7 @@ protected:
     // holds) a subscription of the path.
     bool waitSubscribed(const std::string &path, bool wanted = true) const
     {
-        return QTest::qWaitFor([&] { return subscribed(path) == wanted; }, 10000);
+        return QTest::qWaitFor([&] { return subscribed(path) == wanted; }, testpeer::kDeadlineMs);
     }
 
     // Sets the controller's value and pushes it on the monitoring line.

@@ -37,7 +37,7 @@ bool settleShrinkTimers()
     QObject marker;
     bool fired = false;
     QTimer::singleShot(10, &marker, [&] { fired = true; });
-    return QTest::qWaitFor([&] { return fired; }, 5000);
+    return QTest::qWaitFor([&] { return fired; }, testpeer::kDeadlineMs);
 }
 
 // Records the sizes a widget is given.

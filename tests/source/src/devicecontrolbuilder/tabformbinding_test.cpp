@@ -145,7 +145,7 @@ TEST_F(BoundTab, TheHostBindsTheFinishedTreeToTheDevice)
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return tab.form.current->value() == 85.5; }, testpeer::kDeadlineMs));
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return tab.form.lockLed->values.contains(QVariant(true)); }, 10000));
+        QTest::qWaitFor([&] { return tab.form.lockLed->values.contains(QVariant(true)); }, testpeer::kDeadlineMs));
     EXPECT_TRUE(tab.form.unbound->values.isEmpty());
     for (const QString &text : log.texts())
         EXPECT_FALSE(text.startsWith(QStringLiteral("Could not find"))) << text.toStdString();

@@ -375,7 +375,7 @@ TEST_F(FirmwareInstallerTest, SizesMatchPythonsFormatAndPathsAreListedOnce)
     for (qint64 n : sizes)
         args << QString::number(n);
     py.start(interpreter, args);
-    ASSERT_TRUE(py.waitForFinished(10000));
+    ASSERT_TRUE(py.waitForFinished(testpeer::kDeadlineMs));
     const QStringList expected =
         QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(expected.size(), sizes.size());

@@ -79,7 +79,7 @@ bool refusedAt(quint16 port)
     QTcpSocket late;
     QSignalSpy failed(&late, &QAbstractSocket::errorOccurred);
     late.connectToHost(QHostAddress::LocalHost, port);
-    return QTest::qWaitFor([&] { return !failed.isEmpty(); }, 10000)
+    return QTest::qWaitFor([&] { return !failed.isEmpty(); }, testpeer::kDeadlineMs)
            && late.error() == QAbstractSocket::ConnectionRefusedError;
 }
 
@@ -106,7 +106,7 @@ protected:
         client = std::make_unique<GainlorClient>(2);
         QSignalSpy ready(client.get(), &GainlorClient::serverReady);
         ASSERT_TRUE(client->startProcess());
-        ASSERT_TRUE(ready.wait(10000) || !ready.isEmpty());
+        ASSERT_TRUE(ready.wait(testpeer::kDeadlineMs) || !ready.isEmpty());
         ASSERT_TRUE(client->isAvailable());
         ASSERT_TRUE(standIn.waitForMessages(1));
         ASSERT_EQ(standIn.error(), QString());
@@ -312,7 +312,7 @@ TEST_F(GainlorClientTest, AForeignConnectionIsClosedAndTheProgramsAccepted)
     QTcpSocket foreign;
     QSignalSpy foreignClosed(&foreign, &QAbstractSocket::disconnected);
     foreign.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(foreign.waitForConnected(10000));
+    ASSERT_TRUE(foreign.waitForConnected(testpeer::kDeadlineMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !foreignClosed.isEmpty(); }, testpeer::kDeadlineMs));
     EXPECT_EQ(foreign.readAll(), QByteArray());
     EXPECT_TRUE(ready.isEmpty());
@@ -324,7 +324,7 @@ TEST_F(GainlorClientTest, AForeignConnectionIsClosedAndTheProgramsAccepted)
         << refused[0].details().toStdString();
 
     ASSERT_TRUE(standIn.release());
-    ASSERT_TRUE(ready.wait(10000) || !ready.isEmpty());
+    ASSERT_TRUE(ready.wait(testpeer::kDeadlineMs) || !ready.isEmpty());
     ASSERT_TRUE(client->isAvailable());
     ASSERT_TRUE(standIn.waitForMessages(1));
     EXPECT_EQ(standIn.received(), initBytes);
@@ -455,7 +455,7 @@ TEST(GainlorClientArguments, NoControllerAddressForAnotherKindOfSystem)
     GainlorClient client(4);
     QSignalSpy ready(&client, &GainlorClient::serverReady);
     ASSERT_TRUE(client.startProcess());
-    ASSERT_TRUE(ready.wait(10000) || !ready.isEmpty());
+    ASSERT_TRUE(ready.wait(testpeer::kDeadlineMs) || !ready.isEmpty());
     ASSERT_TRUE(standIn.waitForMessages(1));
     EXPECT_EQ(standIn.error(), QString());
     EXPECT_EQ(standIn.arguments(), QStringList({"--laser", "4", "--port", standIn.arguments().value(3)}));
@@ -502,7 +502,7 @@ TEST(GainlorClientMissingProgram, StartFailsWithoutTheProgram)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
                           QStringLiteral("--gtest_filter=GainlorClientMissingProgram.DISABLED_Child")});
-    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForStarted(testpeer::kDeadlineMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, testpeer::kDeadlineMs));
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();

@@ -3,6 +3,7 @@
 // asked about it.
 
 #include <Gainlor/localpeerowner.h>
+#include "testpeer/deadline.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -35,10 +36,10 @@ TEST(LocalPeerOwner, FindsTheProcessThatHoldsTheOtherEnd)
     // A process this one started holds nothing of it.
     QProcess other;
     other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-    ASSERT_TRUE(other.waitForStarted(10000));
+    ASSERT_TRUE(other.waitForStarted(testpeer::kDeadlineMs));
     EXPECT_EQ(localPeerOwner(*accepted, other.processId()), LocalPeerOwner::OtherProcess);
     other.kill();
-    ASSERT_TRUE(other.waitForFinished(10000));
+    ASSERT_TRUE(other.waitForFinished(testpeer::kDeadlineMs));
 
     // Once the other end is closed nobody holds it.
     client.abort();

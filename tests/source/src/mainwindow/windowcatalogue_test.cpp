@@ -308,7 +308,7 @@ TEST_F(WindowCatalogueTest, LaserControlWindowMakesItsTabsOnceShownOnePerPass)
     QSignalSpy built(&window, &LaserWindowCustodian::tabsBuilt);
     ribbon->show();
     EXPECT_TRUE(window.isBuildingTabs());
-    ASSERT_TRUE(built.wait(60000));
+    ASSERT_TRUE(built.wait(testpeer::kDeadlineMs));
     passes.stop();
 
     EXPECT_EQ(laserTabTexts(window), shgFhgTabs);
@@ -336,7 +336,7 @@ TEST_F(WindowCatalogueTest, ANewModelRebuildsTheShownLaserControlWindow)
     EXPECT_TRUE(old.isNull());
     ASSERT_NE(window.widget(), nullptr);
     EXPECT_TRUE(window.widget()->isVisible());
-    ASSERT_TRUE(built.wait(60000));
+    ASSERT_TRUE(built.wait(testpeer::kDeadlineMs));
     EXPECT_EQ(laserTabTexts(window), shgFhgTabs);
     EXPECT_EQ(window.widget()->findChildren<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }

@@ -2,6 +2,7 @@
 // refresh and the export.
 
 #include "smcfixture.h"
+#include "testpeer/deadline.h"
 
 #include <Smc/diagram.h>
 
@@ -250,7 +251,7 @@ TEST(Diagram, ExportWritesTheThreeCurves)
                                  "with open(sys.argv[1], newline='') as f:\n"
                                  "    print(json.dumps(list(csv.reader(f, delimiter=';'))))\n"),
                   path});
-    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_TRUE(python.waitForFinished(testpeer::kDeadlineMs));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
     ASSERT_GE(rows.size(), 4);

@@ -3,6 +3,7 @@
 // reach the views; and the widget watcher.
 
 #include "furnituretestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixGui/communicationdisplay.h>
 #include <MelixGui/melixwidgetwatcher.h>
@@ -350,7 +351,7 @@ TEST_F(CommunicationTrafficTest, HiddenDisplayShowsNothingOfTheTraffic)
     ASSERT_TRUE(serialNumber()->query());
     QSignalSpy traffic(system.get(), &melix::NexalSystem::plainDeviceCommunicationCommandLine);
     ASSERT_TRUE(serialNumber()->query());
-    ASSERT_TRUE(traffic.wait(5000));
+    ASSERT_TRUE(traffic.wait(testpeer::kDeadlineMs));
     // The serial number's own reads are on the line: the round trip reads
     // another parameter.
     ASSERT_TRUE(melixtest::roundTrip(*system, QStringLiteral("uptime")));
@@ -390,7 +391,7 @@ TEST_F(CommunicationTrafficTest, PasswordsAreMaskedWhileTheControllerGetsThemUnc
     ASSERT_NE(changePassword, nullptr);
     QSignalSpy response(changePassword, &melix::NexalCommand::responseReceived);
     changePassword->exec(QVariant(QStringLiteral("n3w-user")));
-    ASSERT_TRUE(response.wait(5000));
+    ASSERT_TRUE(response.wait(testpeer::kDeadlineMs));
     EXPECT_TRUE(receivedOn(testpeer::Line::Command, "(exec 'change-password \"n3w-user\")"));
     EXPECT_TRUE(frameworktest::waitFor([&] {
         return commandView(*display)->toPlainText().contains(

@@ -206,7 +206,7 @@ TEST_F(ConnectionComponents, AutoConnectConnectsWhenAskedTo)
     EXPECT_FALSE(component.execute(melix::jobSetup)) << "it handles \"process\" only";
     QSignalSpy connected(system.get(), &melix::AbstractSystem::connected);
     ASSERT_TRUE(component.execute(melix::jobProcess));
-    ASSERT_TRUE(connected.wait(10000));
+    ASSERT_TRUE(connected.wait(testpeer::kDeadlineMs));
     EXPECT_TRUE(log.records().empty());
 }
 

@@ -5,6 +5,7 @@
 // discovery port and are never run at the same time as other such tests.
 
 #include "frameworktestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixGui/connectionsettingsdialog.h>
 #include <MelixGui/nexalsysteminfodialog.h>
@@ -561,7 +562,7 @@ TEST_F(ConnectionDialogWithController, OkSavesButOnlyApplyModeOneConnects)
         ModalDialogHelper ok(ModalDialogHelper::accept());
         QSignalSpy connected(&system, &melix::AbstractSystem::connected);
         melix::runConnectionSettingsDialog(parameters, nullptr);
-        ASSERT_TRUE(connected.wait(10000)) << "applied asynchronously";
+        ASSERT_TRUE(connected.wait(testpeer::kDeadlineMs)) << "applied asynchronously";
     }
     system.disconnect();
     {
@@ -801,7 +802,7 @@ TEST_F(ConnectionDialogDiscovery, ADoubleClickedControllerIsConnected)
     EXPECT_EQ(result, qMakePair(int(QDialog::Accepted), true));
     EXPECT_EQ(settings->value(Keys::ConnectionIpAddress).toString(), Localhost);
     EXPECT_EQ(settings->value(Keys::ConnectionCommandPort).toInt(), peer->commandPort());
-    ASSERT_TRUE(connected.wait(10000));
+    ASSERT_TRUE(connected.wait(testpeer::kDeadlineMs));
 }
 
 TEST_F(ConnectionDialogDiscovery, TheInfoMenuShowsWhatTheDeviceSaid)

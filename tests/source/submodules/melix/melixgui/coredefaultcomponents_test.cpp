@@ -4,6 +4,7 @@
 // the style sheet and showing the main window.
 
 #include "frameworktestsupport.h"
+#include "testpeer/deadline.h"
 #include "melixtest/controllerwaits.h"
 
 #include <DeviceDescription/devicedescription.h>
@@ -358,7 +359,7 @@ TEST_F(SystemComponent, TheControllerComponentDrivesAsynchronousConnects)
     QSignalSpy connected(component.system(), &melix::AbstractSystem::connected);
     ASSERT_TRUE(component.system()->connectTcpAsync(QStringLiteral("127.0.0.1"), peer->commandPort(),
                                                     peer->monitorPort()));
-    ASSERT_TRUE(connected.wait(10000));
+    ASSERT_TRUE(connected.wait(testpeer::kDeadlineMs));
 
     // Closing the system component disconnects and deletes the system; the
     // controller is shut down last.

@@ -109,7 +109,7 @@ protected:
 
     bool initialised(const TestMainWindow &window)
     {
-        return QTest::qWaitFor([&] { return !window.pool.isNull(); }, 10000);
+        return QTest::qWaitFor([&] { return !window.pool.isNull(); }, testpeer::kDeadlineMs);
     }
 
     LogCapture log;

@@ -4,6 +4,7 @@
 // controller.
 
 #include "furnituretestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixGui/aboutdialog.h>
 #include <MelixGui/communicationdisplay.h>
@@ -498,7 +499,7 @@ TEST_F(StatusBarTest, ConnectionTextFollowsTheConnection)
     EXPECT_NE(statusComponent->connectionText()->text(), QStringLiteral("Disconnected"));
     QSignalSpy toggled(system.get(), &melix::AbstractSystem::connectedToggled);
     ASSERT_TRUE(system->disconnectAsync());
-    ASSERT_TRUE(toggled.wait(5000));
+    ASSERT_TRUE(toggled.wait(testpeer::kDeadlineMs));
     EXPECT_EQ(statusComponent->connectionText()->text(), QStringLiteral("Disconnected"));
 }
 

@@ -137,7 +137,7 @@ TEST_F(AsyncDelivery, AnUnansweredReadLeavesTheEventLoopRunningAndAGoneCallerHea
     context.reset();
     // The value still reaches the parameter's signals; the caller is not called.
     QSignalSpy values(serial, qOverload<QString>(&melix::NexalStringParameter::valueChanged));
-    ASSERT_TRUE(values.wait(30000));
+    ASSERT_TRUE(values.wait(testpeer::kDeadlineMs));
     EXPECT_EQ(outcome.calls, 0);
 }
 

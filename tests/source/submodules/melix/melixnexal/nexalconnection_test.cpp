@@ -605,7 +605,7 @@ TEST_F(Connection, AnAsynchronousAdaptationUpdatesTheObjectsAndDropsItsListing)
     d_req *request = noted(d_adapt_tree_async(system->sdkObject()));
     ASSERT_NE(request, nullptr);
     const unsigned int id = static_cast<unsigned int>(d_request_id(request));
-    ASSERT_TRUE(states.wait(10000));
+    ASSERT_TRUE(states.wait(testpeer::kDeadlineMs));
     EXPECT_EQ(states.at(0).at(0).value<MelixObjectParameterStates::State>(),
               MelixObjectParameterStates::NoAccess);
     EXPECT_FALSE(lockEnabled->isAvailable());
@@ -613,7 +613,7 @@ TEST_F(Connection, AnAsynchronousAdaptationUpdatesTheObjectsAndDropsItsListing)
     EXPECT_FALSE(NexalController::instance()->hasOutputBuffer(id));
 
     EXPECT_TRUE(system->adaptTreeAsync());
-    ASSERT_TRUE(states.wait(10000));
+    ASSERT_TRUE(states.wait(testpeer::kDeadlineMs));
 }
 
 TEST_F(Connection, ACommandsOutputIsDeliveredWithItsResult)

@@ -4,6 +4,7 @@
 // controller in nexalconnection_test.cpp.
 
 #include "nexaltestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalevent.h>
@@ -300,7 +301,7 @@ TEST(NexalController, AFoundSystemIsWrappedOnceAndEmitted)
     d_object *found = d_system_new();
 
     QCoreApplication::postEvent(controller, new FoundNexalSystemEvent(found, NexalRequestError()));
-    ASSERT_TRUE(discovered.wait(5000));
+    ASSERT_TRUE(discovered.wait(testpeer::kDeadlineMs));
     auto *system = discovered.at(0).at(1).value<NexalSystem *>();
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->sdkObject(), found);
@@ -309,7 +310,7 @@ TEST(NexalController, AFoundSystemIsWrappedOnceAndEmitted)
 
     // The same SDK system found again keeps its Qt object.
     QCoreApplication::postEvent(controller, new FoundNexalSystemEvent(found, NexalRequestError()));
-    ASSERT_TRUE(discovered.wait(5000));
+    ASSERT_TRUE(discovered.wait(testpeer::kDeadlineMs));
     EXPECT_EQ(discovered.at(1).at(1).value<NexalSystem *>(), system);
     EXPECT_EQ(discovered.at(0).at(0).toUInt(), discovered.at(1).at(0).toUInt());
 

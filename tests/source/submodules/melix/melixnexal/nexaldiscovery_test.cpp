@@ -4,6 +4,7 @@
 // only.
 
 #include "nexaltestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalsystem.h>
@@ -109,7 +110,7 @@ TEST_F(Discovery, FindsTheControllerAndConnectsToIt)
     // The discovered system is ready to connect.
     QSignalSpy connected(system, &AbstractSystem::connected);
     ASSERT_TRUE(system->connectAsync());
-    ASSERT_TRUE(connected.wait(10000));
+    ASSERT_TRUE(connected.wait(testpeer::kDeadlineMs));
     EXPECT_TRUE(system->isConnected());
     EXPECT_EQ(peer->connectionCount(testpeer::Line::Command), 1);
 }

@@ -3,6 +3,7 @@
 // binding widgets by signature, widget states and the query-retry schedule.
 
 #include "nexaltestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalevent.h>
@@ -679,7 +680,7 @@ TEST_F(ParameterTest, BoundWidgetIsDrivenAndWritesUntilDisconnected)
     // The read's value arrives after the reply to a write made before it.
     QSignalSpy read(parameter, qOverload<int>(&NexalIntParameter::valueChanged));
     ASSERT_TRUE(parameter->query());
-    ASSERT_TRUE(read.wait(10000));
+    ASSERT_TRUE(read.wait(testpeer::kDeadlineMs));
     EXPECT_EQ(read.takeFirst().at(0).toInt(), 17);
     EXPECT_TRUE(widget.calls.isEmpty());
     EXPECT_EQ(peer->value("laser1:scan:signal-type"), "17");

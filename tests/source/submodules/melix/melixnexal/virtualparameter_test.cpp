@@ -5,6 +5,7 @@
 // commands of the scripted controller.
 
 #include "nexaltestsupport.h"
+#include "testpeer/deadline.h"
 
 #include <MelixNexal/actualnexalparameter.h>
 #include <MelixNexal/nexalcommand.h>
@@ -833,7 +834,7 @@ TEST_F(VirtualOnDevice, ProxiesShowAndWriteDeviceParameters)
     QSignalSpy flagValues(&flag, qOverload<bool>(&VirtualGenericProxyBase::valueChanged));
     peer->setValue("laser1:health", "19");
     EXPECT_TRUE(flag.query());
-    ASSERT_TRUE(flagValues.wait(10000));
+    ASSERT_TRUE(flagValues.wait(testpeer::kDeadlineMs));
     EXPECT_EQ(flagValues.at(0).at(0).toBool(), true);
     // A proxy is as readable as its source; the health word is read-only.
     EXPECT_EQ(flag.readLevel(), health->readLevel());
@@ -844,7 +845,7 @@ TEST_F(VirtualOnDevice, ProxiesShowAndWriteDeviceParameters)
                                       &VirtualGenericProxyBase::valueChanged));
     peer->script(Verb::ParamRef, "laser1:health", Reply::error(-10, "parameter not readable"), 1);
     EXPECT_TRUE(flag.query());
-    ASSERT_TRUE(flagRecords.wait(10000));
+    ASSERT_TRUE(flagRecords.wait(testpeer::kDeadlineMs));
     EXPECT_EQ(flagRecords.last().at(2).value<NexalRequestError>().code(), -10);
     EXPECT_FALSE(log.handler->withText(QStringLiteral("Request error for virtual parameter 'health-flag'")).empty());
 
@@ -856,7 +857,7 @@ TEST_F(VirtualOnDevice, ProxiesShowAndWriteDeviceParameters)
                    "(param-set! 'laser1:dl:motor:position-set 2999)\n") != std::string::npos;
     }));
     // The written value is read back and shown converted.
-    ASSERT_TRUE(mm.wait(10000));
+    ASSERT_TRUE(mm.wait(testpeer::kDeadlineMs));
     EXPECT_DOUBLE_EQ(mm.last().at(0).toDouble(), 2.999);
     EXPECT_EQ(millimetres.synchronousSetParamVariant(QVariant(0.29)), 0);
     EXPECT_EQ(peer->value("laser1:dl:motor:position-set"), "290");
@@ -882,7 +883,7 @@ TEST_F(VirtualOnDevice, ASwitchOfTwoCommands)
 
     QSignalSpy opened(open, &NexalCommand::responseByReqId);
     EXPECT_TRUE(lockSwitch.setValue(true));
-    ASSERT_TRUE(opened.wait(10000));
+    ASSERT_TRUE(opened.wait(testpeer::kDeadlineMs));
     ASSERT_TRUE(melixtest::waitForExecutions(*peer, 1));
     EXPECT_EQ(peer->executions().back().path, "laser1:dl:lock:open");
     EXPECT_TRUE(peer->executions().back().argumentTokens.empty());
@@ -892,13 +893,13 @@ TEST_F(VirtualOnDevice, ASwitchOfTwoCommands)
     peer->script(Verb::Exec, "laser1:dl:lock:close", Reply::error(-18, "device busy"));
     QSignalSpy closed(close, &NexalCommand::responseByReqId);
     EXPECT_TRUE(lockSwitch.setValue(false));
-    ASSERT_TRUE(closed.wait(10000));
+    ASSERT_TRUE(closed.wait(testpeer::kDeadlineMs));
     EXPECT_EQ(signalLog.entries, QStringList{"QVariant4 invalid -18 null"});
     // One of another asker is not.
     signalLog.entries.clear();
     QObject otherAsker;
     close->exec(QVariantList(), QByteArray(), &otherAsker);
-    ASSERT_TRUE(closed.wait(10000));
+    ASSERT_TRUE(closed.wait(testpeer::kDeadlineMs));
     EXPECT_TRUE(signalLog.entries.isEmpty());
 
     NexalRequestError error;

@@ -53,7 +53,7 @@ QList<QStringList> readBack(const QString &path, const QString &separator)
         "print(json.dumps(rows))\n");
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, separator});
-    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_TRUE(python.waitForFinished(testpeer::kDeadlineMs));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     QList<QStringList> rows;
     const QJsonArray array = QJsonDocument::fromJson(python.readAllStandardOutput()).array();

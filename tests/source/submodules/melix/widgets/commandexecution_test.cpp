@@ -268,7 +268,7 @@ TEST_F(CommandExecution, WithoutTextsTheCommandRunsWithoutAnyDialog)
     // The response arrives and is reported to nobody.
     auto *store = command(QStringLiteral("laser1:dl:store"));
     QSignalSpy responses(store, &melix::NexalCommand::responseByReqId);
-    ASSERT_TRUE(responses.wait(5000));
+    ASSERT_TRUE(responses.wait(testpeer::kDeadlineMs));
     ASSERT_TRUE(melixtest::roundTrip(*system));
     EXPECT_FALSE(guard.dialogShown());
     EXPECT_EQ(handler->pendingExecutionCount(), 0);

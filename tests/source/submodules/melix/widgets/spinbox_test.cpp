@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidget>
@@ -550,9 +551,21 @@ TEST(SpinBoxStateMachine, FocusLossWhileSteppingShowsTheDeviceValue)
     QTest::keyClick(w.box, Qt::Key_Up);
     ASSERT_TRUE(w.waitForState("Stepping"));
     w.box->nexalSetOnlyValue(4.0);
+    // The step timer would also bring the device value back, a second after
+    // the step: it must not be what did it.
+    int stepTimeouts = 0;
+    int stepTimers = 0;
+    for (QTimer *timer : w.box->stateMachine()->findChildren<QTimer *>()) {
+        if (timer->interval() == SpinBoxStateMachine::kStepTimeoutMs) {
+            ++stepTimers;
+            QObject::connect(timer, &QTimer::timeout, [&] { ++stepTimeouts; });
+        }
+    }
+    ASSERT_EQ(stepTimers, 1);
 
     w.other->setFocus();
-    ASSERT_TRUE(waitFor([&] { return w.box->text() == QStringLiteral("4.00"); }, 800));
+    ASSERT_TRUE(waitFor([&] { return w.box->text() == QStringLiteral("4.00"); }));
+    EXPECT_EQ(stepTimeouts, 0);
 }
 
 TEST(SpinBoxStateMachine, AnErrorLeavesTheDisplayUntilTheMachineReturnsToIdle)
