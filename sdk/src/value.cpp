@@ -62,14 +62,8 @@ d_value &d_value::operator=(const d_value &other)
 {
     if (this == &other)
         return *this;
-    // Copies first: the other value may be an element of this one's tuple.
-    payload_type payload(other.payload_);
-    const int type = other.type_;
-    const boost::posix_time::ptime stamp = other.stamp_;
-    replace_payload(std::move(payload));
-    type_ = type;
-    stamp_ = stamp;
-    return *this;
+    // Copied first: the other value may be an element of this one's tuple.
+    return *this = d_value(other);
 }
 
 d_value &d_value::operator=(d_value &&other) noexcept

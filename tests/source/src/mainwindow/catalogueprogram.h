@@ -21,6 +21,7 @@
 #include <MelixNexal/nexalcontroller.h>
 #include <MelixNexal/nexalsystem.h>
 
+#include "programaccess.h"
 #include "programarguments.h"
 #include "testpeer/deadline.h"
 #include "testpeer/scriptedcontroller.h"
@@ -146,16 +147,9 @@ protected:
         return dialogs;
     }
 
-    melix::ResourcePool *pool() const { return window ? window->resourcePool() : nullptr; }
-    melix::NexalSystem *system() const
-    {
-        return pool() ? qobject_cast<melix::NexalSystem *>(pool()->system<QObject>(0)) : nullptr;
-    }
-    KYRProDeviceControlBuilderComponent *builder() const
-    {
-        return pool() && pool()->hasResource(4) ? KYRProDeviceControlBuilderComponent::instance(pool())
-                                                : nullptr;
-    }
+    melix::ResourcePool *pool() const { return programtest::poolOf(window); }
+    melix::NexalSystem *system() const { return programtest::systemOf(window); }
+    KYRProDeviceControlBuilderComponent *builder() const { return programtest::builderOf(window); }
 
     std::unique_ptr<testpeer::ScriptedController> peer;
     std::unique_ptr<CommandLineOptions> options;

@@ -24,6 +24,7 @@
 #include <MelixNexal/nexalsystem.h>
 #include <MelixWidgets/pushlabel.h>
 
+#include "programaccess.h"
 #include "programarguments.h"
 #include "testpeer/deadline.h"
 #include "testpeer/modaldialoghelper.h"
@@ -169,16 +170,9 @@ protected:
         return waitFor([&] { return builder()->systemModel() == model; });
     }
 
-    melix::ResourcePool *pool() const { return window ? window->resourcePool() : nullptr; }
-    melix::NexalSystem *system() const
-    {
-        return pool() ? qobject_cast<melix::NexalSystem *>(pool()->system<QObject>(0)) : nullptr;
-    }
-    KYRProDeviceControlBuilderComponent *builder() const
-    {
-        return pool() && pool()->hasResource(4) ? KYRProDeviceControlBuilderComponent::instance(pool())
-                                                : nullptr;
-    }
+    melix::ResourcePool *pool() const { return programtest::poolOf(window); }
+    melix::NexalSystem *system() const { return programtest::systemOf(window); }
+    KYRProDeviceControlBuilderComponent *builder() const { return programtest::builderOf(window); }
     QWidget *area() const { return qobject_cast<QWidget *>(pool()->getResourceAsQObject(3)); }
     QList<DashboardEntry *> rows() const { return area()->findChildren<DashboardEntry *>(); }
     QStringList instructionLines() const

@@ -154,6 +154,13 @@ public:
     void valueRange(qint64 first, qint64 last, Y y, double &low, double &high) const;
 
 private:
+    // Hands the fewest blocks that cover base blocks b..e, whole blocks of a
+    // level above taken from there: at each level the blocks before those
+    // of the level above to early(level, from, to), the ones after them to
+    // late(level, from, to), from the lowest level up.
+    template <typename Early, typename Late>
+    void coveringBlocks(qint64 b, qint64 e, const Early &early, const Late &late) const;
+
     struct Level
     {
         qint64 size = 0;
@@ -181,6 +188,24 @@ private:
     // after it in x (-1: none).
     qint64 m_lastUnordered = -1;
 };
+
+template <typename Early, typename Late>
+void SampleExtremesPyramid::coveringBlocks(qint64 b, qint64 e, const Early &early, const Late &late) const
+{
+    for (size_t level = 0; level < m_levels.size(); ++level) {
+        const Level &blocks = m_levels[level];
+        const qint64 parentsFrom = (b + kFanOut - 1) / kFanOut;
+        const qint64 parentsTo = (e + 1) / kFanOut - 1;
+        if (level + 1 == m_levels.size() || parentsFrom > parentsTo) {
+            early(blocks, b, e);
+            return;
+        }
+        early(blocks, b, parentsFrom * kFanOut - 1);
+        late(blocks, (parentsTo + 1) * kFanOut, e);
+        b = parentsFrom;
+        e = parentsTo;
+    }
+}
 
 template <typename Sample>
 SampleExtremes SampleExtremesPyramid::extremes(qint64 first, qint64 last, Sample sample) const
@@ -238,21 +263,7 @@ SampleExtremes SampleExtremesPyramid::extremes(qint64 first, qint64 last, Sample
     if (lo <= hi) {
         // Whole blocks b..e of the level; of these, those that make up whole
         // blocks of the level above are taken from there.
-        qint64 b = lo / base;
-        qint64 e = hi / base;
-        for (size_t level = 0; level < m_levels.size(); ++level) {
-            const Level &blocks = m_levels[level];
-            const qint64 parentsFrom = (b + kFanOut - 1) / kFanOut;
-            const qint64 parentsTo = (e + 1) / kFanOut - 1;
-            if (level + 1 == m_levels.size() || parentsFrom > parentsTo) {
-                forward(blocks, b, e);
-                break;
-            }
-            forward(blocks, b, parentsFrom * kFanOut - 1);
-            backward(blocks, (parentsTo + 1) * kFanOut, e);
-            b = parentsFrom;
-            e = parentsTo;
-        }
+        coveringBlocks(lo / base, hi / base, forward, backward);
     }
     left.add(right);
     return left;
@@ -298,21 +309,7 @@ void SampleExtremesPyramid::valueRange(qint64 first, qint64 last, Y y, double &l
                     slot = 0;
             }
         };
-        qint64 b = lo / base;
-        qint64 e = hi / base;
-        for (size_t level = 0; level < m_levels.size(); ++level) {
-            const Level &blocks = m_levels[level];
-            const qint64 parentsFrom = (b + kFanOut - 1) / kFanOut;
-            const qint64 parentsTo = (e + 1) / kFanOut - 1;
-            if (level + 1 == m_levels.size() || parentsFrom > parentsTo) {
-                take(blocks, b, e);
-                break;
-            }
-            take(blocks, b, parentsFrom * kFanOut - 1);
-            take(blocks, (parentsTo + 1) * kFanOut, e);
-            b = parentsFrom;
-            e = parentsTo;
-        }
+        coveringBlocks(lo / base, hi / base, take, take);
     }
     low = lowest;
     high = highest;
