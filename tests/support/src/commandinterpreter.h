@@ -19,9 +19,9 @@ struct Step {
     Milliseconds delay{0};
     std::shared_ptr<const std::atomic<bool>> gate;
 
-    static Step write(std::string bytes) { return {Kind::Write, std::move(bytes), Milliseconds(0)}; }
-    static Step wait(Milliseconds delay) { return {Kind::Wait, {}, delay}; }
-    static Step close() { return {Kind::Close, {}, Milliseconds(0)}; }
+    static Step write(std::string bytes) { return {Kind::Write, std::move(bytes), Milliseconds(0), nullptr}; }
+    static Step wait(Milliseconds delay) { return {Kind::Wait, {}, delay, nullptr}; }
+    static Step close() { return {Kind::Close, {}, Milliseconds(0), nullptr}; }
     static Step held(std::shared_ptr<const std::atomic<bool>> gate)
     {
         return {Kind::Gate, {}, Milliseconds(0), std::move(gate)};

@@ -395,8 +395,9 @@ TEST_F(WindowCatalogueTest, AModelChangeOrACloseWhileTheTabsAreMadeEndsWithTheNe
         EXPECT_TRUE(midway);
         EXPECT_EQ(laserTabTexts(*window), c.tabs);
         EXPECT_EQ(window->widget() && window->widget()->isVisible(), c.shown);
-        if (window->widget())
+        if (window->widget()) {
             EXPECT_EQ(window->widget()->findChildren<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+        }
         // The component goes while nothing is left to build.
         window.reset();
         QCoreApplication::processEvents();

@@ -247,7 +247,7 @@ TEST_F(WideScanDisplayExport, AnAutosaveKeepsAFileOfTheSameName)
     ASSERT_TRUE(waitFor([&] { return files().size() == seconds + 1 && openExportDialogs() == 0; }))
         << files().join(QLatin1Char(',')).toStdString();
     ASSERT_LT(QDateTime::currentDateTime(), now.addSecs(seconds)) << "the recording ended after the names taken";
-    const QStringList numbered = QDir(dir.path()).entryList({QStringLiteral("*-??-?? (2).csv")}, QDir::Files);
+    const QStringList numbered = QDir(dir.path()).entryList({QStringLiteral("*-[0-9][0-9]-[0-9][0-9] (2).csv")}, QDir::Files);
     ASSERT_EQ(numbered.size(), 1) << files().join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(readDelimited(dir.filePath(numbered.first()), "semicolon").size(), 4u);
     for (const QString &name : files()) {

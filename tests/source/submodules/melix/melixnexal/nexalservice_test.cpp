@@ -168,7 +168,7 @@ TEST_F(Service, OpenRequestKeepsTheTimerUntilItCompletes)
     ASSERT_TRUE(timerRests());
     auto *parameter = find(QStringLiteral("system-label"));
     ASSERT_NE(parameter, nullptr);
-    peer->script(testpeer::Verb::ParamRef, "system-label", testpeer::Reply{{}, std::nullopt, 300ms});
+    peer->script(testpeer::Verb::ParamRef, "system-label", testpeer::Reply::normal().after(300ms));
 
     bool done = false;
     QObject context;
