@@ -58,10 +58,24 @@ void QuorixSetpointLinePlotItem::repaint()
 {
     if (!m_plot || m_plot->autoReplot())
         return;
-    if (m_replotImmediately)
-        m_plot->replot();
-    else
+    if (!m_replotImmediately) {
         emit itemNeedsReplotting();
+        return;
+    }
+    // A controller may send the setpoint thousands of times a second: the
+    // plot is drawn once for all the changes of one pass of the event loop,
+    // not once for each (which froze the window for seconds).
+    if (m_replotQueued)
+        return;
+    m_replotQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_replotQueued = false;
+            if (m_plot && !m_plot->autoReplot())
+                m_plot->replot();
+        },
+        Qt::QueuedConnection);
 }
 
 bool QuorixSetpointLinePlotItem::nearLine(double canvasY) const

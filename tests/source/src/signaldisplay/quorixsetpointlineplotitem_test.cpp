@@ -5,9 +5,12 @@
 
 #include <SignalDisplay/quorixsetpointlineplotitem.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+
+#include <qwt_plot.h>
 
 namespace {
 
@@ -185,6 +188,43 @@ TEST_F(SetpointItem, SetSetpointRepaintsEvenWhenUnchanged)
     plot->setAutoReplot(true);
     item->setSetpoint(1.5);
     EXPECT_EQ(needed.size(), 2);
+}
+
+// Counts the plot's replots.
+class CountingPlot : public QwtPlot
+{
+public:
+    void replot() override
+    {
+        ++replots;
+        QwtPlot::replot();
+    }
+    int replots = 0;
+};
+
+// A setpoint sent thousands of times a second is drawn once per pass of the
+// event loop, not once per value; each later pass with a change draws again.
+TEST(SetpointItemReplots, ManyChangesInOnePassReplotOnce)
+{
+    CountingPlot plot;
+    auto *item = new Item(&plot);
+    ASSERT_FALSE(plot.autoReplot());
+    // The plot's own work after its making done first.
+    QCoreApplication::processEvents();
+    const int before = plot.replots;
+    for (int i = 0; i < 1000; ++i)
+        item->setSetpoint(i);
+    EXPECT_EQ(plot.replots, before) << "drawn inside the delivery of a value";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plot.replots, before + 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plot.replots, before + 1);
+    EXPECT_EQ(item->setpoint(), 999.0);
+
+    item->setShowSetpointLine(false);
+    item->setSetpoint(5.0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plot.replots, before + 2);
 }
 
 } // namespace

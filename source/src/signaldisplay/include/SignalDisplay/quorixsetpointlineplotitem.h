@@ -39,7 +39,8 @@ public:
               const QRectF &canvasRect) const override;
 
     // How a change is made visible when the plot does not replot by itself:
-    // true calls the plot's replot, false emits itemNeedsReplotting.
+    // true has the plot replot once the event loop runs next (once for all
+    // the changes until then), false emits itemNeedsReplotting.
     void setReplotImmediately(bool immediately) { m_replotImmediately = immediately; }
     bool replotImmediately() const { return m_replotImmediately; }
 
@@ -70,6 +71,7 @@ private:
     QPen m_setpointPen;
     QPen m_setpointHoverPen;
     bool m_replotImmediately = true;
+    bool m_replotQueued = false;
     std::optional<double> m_setpoint;
     bool m_draggingEnabled = true;
     bool m_setpointLineHovered = false;
